@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ConnectionParams.h"
+#include "DriverSession.h"
+#include "TypeMapping.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+// A database connection: a parameter list, the driver that serves it, hooks around connecting
+// and the type mapping its queries deliver fields by. There is no login prompt: missing or
+// wrong credentials fail the connect with the driver's error. A statement run while the
+// connection is closed connects it first with the parameters it holds.
+class Connection : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Hook = std::function<void(Connection&)>;
+
+    static const QString DatabaseParam; // "Database"
+    static const QString UserNameParam; // "User_Name"
+    static const QString PasswordParam; // "Password"
+
+    explicit Connection(QObject* parent = nullptr);
+    ~Connection() override;
+
+    const ConnectionParams& params() const { return m_params; }
+    // Changing a parameter of an open connection closes it first.
+    void setParams(const ConnectionParams& params);
+    QString param(const QString& name) const { return m_params.value(name); }
+    void setParam(const QString& name, const QString& value);
+    void removeParam(const QString& name);
+
+    // The driver that serves this connection; empty (the default) takes the deployment setting.
+    QString driverName() const { return m_driverName; }
+    void setDriverName(const QString& name) { m_driverName = name; }
+
+    const TypeMapping& typeMapping() const { return m_mapping; }
+    void setTypeMapping(const TypeMapping& mapping) { m_mapping = mapping; }
+
+    void setBeforeConnect(Hook hook) { m_beforeConnect = std::move(hook); }
+    void setAfterConnect(Hook hook) { m_afterConnect = std::move(hook); }
+
+    bool isConnected() const { return m_session != nullptr; }
+    // Runs the before-connect hook, logs on, then runs the after-connect hook. When the
+    // after-connect hook fails the connection stays open and the error goes to the caller.
+    void open();
+    void close();
+
+    // Runs one statement, connecting first when closed. A query gives a cursor, anything else null.
+    std::unique_ptr<DriverCursor> execute(const QString& sql, const BindList& binds);
+
+private:
+    void closeIfChanged(const ConnectionParams& next);
+
+    ConnectionParams m_params;
+    QString m_driverName;
+    TypeMapping m_mapping;
+    Hook m_beforeConnect;
+    Hook m_afterConnect;
+    std::unique_ptr<DriverSession> m_session;
+};

@@ -1,0 +1,113 @@
+#include "DeploymentSettings.h"
+
+#include "SettingsError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+QString DeploymentSettings::libraryDirectory()
+{
+#if defined(Q_OS_WIN)
+    HMODULE module = nullptr;
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(&DeploymentSettings::libraryDirectory), &module)) {
+        wchar_t path[MAX_PATH * 4];
+        const DWORD n = GetModuleFileNameW(module, path, DWORD(sizeof path / sizeof path[0]));
+        if (n > 0)
+            return QFileInfo(QString::fromWCharArray(path, int(n))).absolutePath();
+    }
+#else
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&DeploymentSettings::libraryDirectory), &info) && info.dli_fname)
+        return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+#endif
+    return QDir::currentPath();
+}
+
+DeploymentSettings DeploymentSettings::load()
+{
+    const QByteArray named = qgetenv(EnvironmentVariable);
+    if (!named.isEmpty())
+        return fromFile(QFile::decodeName(named));
+    const QString beside = QDir(libraryDirectory()).filePath(QLatin1String(FileName));
+    if (!QFileInfo::exists(beside))
+        return DeploymentSettings();
+    return fromFile(beside);
+}
+
+DeploymentSettings DeploymentSettings::fromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw SettingsError(QStringLiteral("The settings file %1 does not exist.").arg(path));
+#if defined(Q_OS_UNIX)
+    // Like SSH and libpq, refuse a secret that other accounts can read.
+    const QFileDevice::Permissions open = QFileDevice::ReadGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (file.permissions() & open)
+        throw SettingsError(QStringLiteral("The settings file %1 can be read or written by other users; "
+                                           "restrict it to its owner (chmod 600 %1).")
+                                .arg(path));
+#endif
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw SettingsError(QStringLiteral("The settings file %1 cannot be read: %2").arg(path, file.errorString()));
+
+    DeploymentSettings settings;
+    settings.m_source = path;
+    int lineNumber = 0;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        ++lineNumber;
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
+            continue;
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            throw SettingsError(QStringLiteral("Line %1 of the settings file %2 is not of the form name = value.")
+                                    .arg(lineNumber)
+                                    .arg(path));
+        const QString name = line.left(eq).trimmed().toLower();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (name == QLatin1String("driver"))
+            settings.m_driver = value;
+        else if (name == QLatin1String("odbc_driver"))
+            settings.m_odbcDriver = value;
+        else if (name == QLatin1String("role_password"))
+            settings.m_rolePassword = value;
+        else
+            throw SettingsError(QStringLiteral("Unknown setting \"%1\" on line %2 of the settings file %3.")
+                                    .arg(name)
+                                    .arg(lineNumber)
+                                    .arg(path));
+    }
+    if (settings.m_driver.isEmpty())
+        throw SettingsError(QStringLiteral("The setting driver in %1 is empty.").arg(path));
+    return settings;
+}
+
+bool DeploymentSettings::isValidRolePassword(const QString& password)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Z0-9]{29}$"));
+    return form.match(password).hasMatch();
+}
+
+QString DeploymentSettings::rolePassword() const
+{
+    const QString where = m_source.isEmpty() ? QStringLiteral("the deployment settings") : m_source;
+    if (m_rolePassword.isEmpty())
+        throw SettingsError(QStringLiteral("The setting role_password is missing from %1.").arg(where));
+    if (!isValidRolePassword(m_rolePassword))
+        throw SettingsError(QStringLiteral("The setting role_password in %1 is not of the required form "
+                                           "(29 upper-case letters and digits).")
+                                .arg(where));
+    return m_rolePassword;
+}

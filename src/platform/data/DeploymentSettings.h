@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+// The module's deployment settings: which driver serves the database connection and the
+// password of the database role. They come from the file named by the environment variable
+// PREEMBARQUE_CONFIG or, without it, from "preembarque.conf" beside the library.
+//
+// File format: one "name = value" per line; blank lines and lines starting with "#" or ";"
+// are skipped. Settings:
+//   driver         substitute (default) | QOCI | QODBC
+//   odbc_driver    the ODBC driver name Oracle's client installed, for QODBC
+//   role_password  the password of the database role (29 upper-case letters and digits)
+//
+// The role password is a secret: it is never part of an error text, and a file holding it
+// must not be readable by other users.
+class DeploymentSettings
+{
+public:
+    static constexpr const char* EnvironmentVariable = "PREEMBARQUE_CONFIG";
+    static constexpr const char* FileName = "preembarque.conf";
+
+    // Reads the settings in force. A missing file beside the library gives the defaults; a file
+    // named by the environment that cannot be read, or any malformed file, throws SettingsError.
+    static DeploymentSettings load();
+    static DeploymentSettings fromFile(const QString& path);
+    // The folder of the binary that holds this code (the library, or an executable it is linked into).
+    static QString libraryDirectory();
+
+    QString sourceFile() const { return m_source; }
+    QString driver() const { return m_driver; }
+    QString odbcDriver() const { return m_odbcDriver; }
+    bool hasRolePassword() const { return !m_rolePassword.isEmpty(); }
+    // Throws SettingsError (naming the setting and the file, never the value) when the password
+    // is missing or not of its documented form.
+    QString rolePassword() const;
+
+    static bool isValidRolePassword(const QString& password);
+
+private:
+    QString m_source;
+    QString m_driver = QStringLiteral("substitute");
+    QString m_odbcDriver;
+    QString m_rolePassword;
+};

@@ -1,0 +1,76 @@
+#include "RowStore.h"
+
+#include <QDateTime>
+
+void RowStore::reset(const std::vector<FieldType>& types)
+{
+    m_columns.clear();
+    m_columns.reserve(types.size());
+    for (FieldType type : types)
+        m_columns.push_back(Column{type, {}, {}, {}, {}, {}});
+    m_rows = 0;
+}
+
+void RowStore::store(Column& column, size_t row, const QVariant& value)
+{
+    bool null = value.isNull();
+    if (isNumericType(column.type)) {
+        bool ok = false;
+        const double d = null ? 0.0 : value.toDouble(&ok);
+        null = null || !ok;
+        column.numbers[row] = null ? 0.0 : d;
+    } else if (isDateType(column.type)) {
+        const QDateTime t = null ? QDateTime() : value.toDateTime();
+        null = null || !t.isValid();
+        // Date-times carry no zone: they are kept as wall-clock time read as UTC.
+        column.stamps[row] = null ? 0 : QDateTime(t.date(), t.time(), Qt::UTC).toMSecsSinceEpoch();
+    } else {
+        const QString text = null ? QString() : value.toString();
+        if (null) {
+            column.texts[row] = QString();
+        } else {
+            auto it = column.pool.constFind(text);
+            if (it == column.pool.constEnd())
+                it = column.pool.insert(text, text);
+            column.texts[row] = it.value();
+        }
+    }
+    column.nulls[row] = null;
+}
+
+void RowStore::append(const std::vector<QVariant>& row)
+{
+    const size_t at = size_t(m_rows);
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        Column& column = m_columns[c];
+        if (isNumericType(column.type))
+            column.numbers.emplace_back();
+        else if (isDateType(column.type))
+            column.stamps.emplace_back();
+        else
+            column.texts.emplace_back();
+        column.nulls.push_back(true);
+        store(column, at, c < row.size() ? row[c] : QVariant());
+    }
+    ++m_rows;
+}
+
+QVariant RowStore::value(int row, int column) const
+{
+    const Column& c = m_columns[size_t(column)];
+    const size_t r = size_t(row);
+    if (c.nulls[r])
+        return QVariant();
+    if (isIntegerType(c.type))
+        return QVariant(int(c.numbers[r]));
+    if (isNumericType(c.type))
+        return QVariant(c.numbers[r]);
+    if (isDateType(c.type))
+        return QVariant(QDateTime::fromMSecsSinceEpoch(c.stamps[r], Qt::UTC));
+    return QVariant(c.texts[r]);
+}
+
+void RowStore::setValue(int row, int column, const QVariant& value)
+{
+    store(m_columns[size_t(column)], size_t(row), value);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "FieldType.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+// Column-wise storage of the rows of a row set: numbers as doubles, dates as milliseconds and
+// text shared between equal values, so that a large shipping day stays small in memory.
+class RowStore
+{
+public:
+    void reset(const std::vector<FieldType>& types);
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return int(m_columns.size()); }
+
+    // Values are converted to the column's type; a value that does not convert is stored as null.
+    void append(const std::vector<QVariant>& row);
+    QVariant value(int row, int column) const;
+    void setValue(int row, int column, const QVariant& value);
+    bool isNull(int row, int column) const { return m_columns[size_t(column)].nulls[size_t(row)]; }
+
+private:
+    struct Column
+    {
+        FieldType type;
+        std::vector<double> numbers;
+        std::vector<qint64> stamps;
+        std::vector<QString> texts;
+        std::vector<bool> nulls;
+        QHash<QString, QString> pool;
+    };
+
+    void store(Column& column, size_t row, const QVariant& value);
+
+    std::vector<Column> m_columns;
+    int m_rows = 0;
+};

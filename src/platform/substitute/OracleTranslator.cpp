@@ -1,0 +1,900 @@
+#include "OracleTranslator.h"
+
+#include "DatabaseError.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+const ServerColumn::Kind Number = ServerColumn::Kind::Number;
+const ServerColumn::Kind Text = ServerColumn::Kind::Text;
+const ServerColumn::Kind Date = ServerColumn::Kind::Date;
+
+// Oracle converts a number to at most 40 characters of text.
+constexpr int NumberAsTextSize = 40;
+// Dates become text in the session's date format, "DD/MM/YYYY".
+constexpr int DateAsTextSize = 10;
+
+ServerColumn typed(ServerColumn::Kind kind, int size = 0)
+{
+    ServerColumn c;
+    c.kind = kind;
+    if (kind == Number) {
+        c.precision = 0;
+        c.scale = ServerColumn::FloatingScale;
+    }
+    c.size = size;
+    return c;
+}
+
+int textSize(const ServerColumn& c)
+{
+    switch (c.kind) {
+    case ServerColumn::Kind::Number: return NumberAsTextSize;
+    case ServerColumn::Kind::Date: return DateAsTextSize;
+    case ServerColumn::Kind::Text: break;
+    }
+    return c.size;
+}
+
+QString quoted(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString literal(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString call(const char* name, const QStringList& args)
+{
+    return QLatin1String(name) + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void flattenAnd(const SqlExpr* e, std::vector<const SqlExpr*>& out)
+{
+    if (!e)
+        return;
+    if (e->kind == SqlExpr::Kind::Binary && e->text == QLatin1String("AND")) {
+        flattenAnd(e->args[0].get(), out);
+        flattenAnd(e->args[1].get(), out);
+    } else {
+        out.push_back(e);
+    }
+}
+
+bool isRownum(const SqlExpr& e)
+{
+    return e.kind == SqlExpr::Kind::Column && e.parts.size() == 1 && e.parts[0] == QLatin1String("ROWNUM");
+}
+
+} // namespace
+
+const std::vector<OracleTranslator::ServerFunction>& OracleTranslator::serverFunctions()
+{
+    static const std::vector<ServerFunction> functions = {
+        {"TARVO.PKG_TARVO.GET_EMPRESA", "tarvo_get_empresa", 0, Number, 0},
+        {"TARVO.PERMISSAO_EMPRESA", "tarvo_permissao_empresa", 1, Number, 0},
+        {"TARVO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE", "tarvo_formata_cod_rastreabilidade", 3, Text, 30},
+        {"TARVO_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE", "tarvo_reformata_cod_rastreabilidade", 2, Text, 30},
+    };
+    return functions;
+}
+
+OracleTranslator::OracleTranslator(const OracleCatalog& catalog, const QString& sourceText)
+    : m_catalog(catalog)
+    , m_source(sourceText)
+{
+}
+
+void OracleTranslator::unsupported(const QString& construct)
+{
+    throw DatabaseError(QStringLiteral("ORA-03001"),
+                        QStringLiteral("unimplemented feature: the substitute server does not handle %1").arg(construct));
+}
+
+void OracleTranslator::invalidIdentifier(const QString& name)
+{
+    throw DatabaseError(QStringLiteral("ORA-00904"), QStringLiteral("%1: invalid identifier").arg(name));
+}
+
+OracleTranslator::Translation OracleTranslator::translateQuery(const SqlQuery& q)
+{
+    Translation t;
+    t.sql = query(q, nullptr, t.columns);
+    t.bindNames = m_binds;
+    t.usesServerObjects = m_usesServer;
+    return t;
+}
+
+OracleTranslator::Translation OracleTranslator::translateValues(const std::vector<SqlExprPtr>& values)
+{
+    Scope scope;
+    Translation t;
+    QStringList items;
+    for (const SqlExprPtr& v : values) {
+        Emitted e = expr(*v, scope);
+        items << e.sql;
+        t.columns.push_back(e.type);
+    }
+    t.sql = QStringLiteral("SELECT ") + (items.isEmpty() ? QStringLiteral("NULL") : items.join(QStringLiteral(", ")));
+    t.bindNames = m_binds;
+    t.usesServerObjects = m_usesServer;
+    return t;
+}
+
+QString OracleTranslator::bind(const QString& name)
+{
+    int i = int(m_binds.indexOf(name));
+    if (i < 0) {
+        m_binds << name;
+        i = int(m_binds.size()) - 1;
+    }
+    return QStringLiteral("?%1").arg(i + 1);
+}
+
+QString OracleTranslator::derivedName(const SqlExpr& e) const
+{
+    if (e.kind == SqlExpr::Kind::Column)
+        return e.parts.last();
+    QString text = m_source.mid(e.begin, e.end - e.begin);
+    text.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return text.toUpper();
+}
+
+QString OracleTranslator::query(const SqlQuery& q, const Scope* parent, std::vector<ServerColumn>& columns)
+{
+    const size_t ctesBefore = m_ctes.size();
+    QStringList with;
+    for (const auto& cte : q.with) {
+        std::vector<ServerColumn> cteColumns;
+        const QString sql = query(*cte.second, nullptr, cteColumns);
+        with << quoted(cte.first) + QStringLiteral(" AS (") + sql + QLatin1Char(')');
+        m_ctes.emplace_back(cte.first, cteColumns);
+    }
+    QString sql;
+    if (q.selects.size() == 1) {
+        sql = select(*q.selects[0], parent, columns, &q.orderBy, false);
+    } else {
+        for (size_t i = 0; i < q.selects.size(); ++i) {
+            std::vector<ServerColumn> branch;
+            const QString part = select(*q.selects[i], parent, branch, nullptr, true);
+            if (i == 0) {
+                columns = branch;
+                sql = part;
+                continue;
+            }
+            if (branch.size() != columns.size())
+                throw DatabaseError(QStringLiteral("ORA-01789"), QStringLiteral("query block has incorrect number of result columns"));
+            for (size_t c = 0; c < columns.size(); ++c) {
+                columns[c].size = std::max(columns[c].size, branch[c].size);
+                columns[c].nullable = columns[c].nullable || branch[c].nullable;
+            }
+            const QString& op = q.setOperators[int(i) - 1];
+            sql += QLatin1Char(' ') + (op == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : op) + QLatin1Char(' ') + part;
+        }
+        if (!q.orderBy.empty())
+            sql += QStringLiteral(" ORDER BY ") + orderItems(q.orderBy, nullptr, columns);
+    }
+    m_ctes.resize(ctesBefore);
+    if (!with.isEmpty())
+        sql = QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + sql;
+    return sql;
+}
+
+OracleTranslator::Source OracleTranslator::source(const SqlFromItem& item)
+{
+    Source s;
+    if (item.subquery) {
+        s.alias = item.alias;
+        s.emitAlias = item.alias.isEmpty() ? QStringLiteral("$v%1").arg(++m_aliasCounter) : item.alias;
+        s.fromSql = QLatin1Char('(') + query(*item.subquery, nullptr, s.columns) + QStringLiteral(") AS ") + quoted(s.emitAlias);
+        return s;
+    }
+    const QString bare = item.table.last();
+    s.alias = item.alias.isEmpty() ? bare : item.alias;
+    s.emitAlias = s.alias;
+    if (item.table.size() == 1) {
+        for (auto it = m_ctes.rbegin(); it != m_ctes.rend(); ++it) {
+            if (it->first == bare) {
+                s.columns = it->second;
+                s.fromSql = quoted(bare) + QStringLiteral(" AS ") + quoted(s.emitAlias);
+                return s;
+            }
+        }
+    }
+    if (bare == QLatin1String("DUAL") && (item.table.size() == 1 || item.table[0] == QLatin1String("SYS"))) {
+        ServerColumn dummy = typed(Text, 1);
+        dummy.name = QStringLiteral("DUMMY");
+        s.columns.push_back(dummy);
+        s.fromSql = QStringLiteral("(SELECT 'X' AS \"DUMMY\") AS ") + quoted(s.emitAlias);
+        return s;
+    }
+    const OracleCatalog::Table* table = item.table.size() <= 2 ? m_catalog.find(item.table) : nullptr;
+    if (!table)
+        throw DatabaseError(QStringLiteral("ORA-00942"), QStringLiteral("table or view does not exist: %1").arg(item.table.join(QLatin1Char('.'))));
+    m_usesServer = true;
+    s.table = QStringList{table->schema, table->name};
+    s.columns = table->columns;
+    s.fromSql = quoted(table->storageName) + QStringLiteral(" AS ") + quoted(s.emitAlias);
+    return s;
+}
+
+const OracleTranslator::Source* OracleTranslator::resolveSource(const SqlExpr& e, const Scope& scope, int* columnIndex) const
+{
+    const QStringList& parts = e.parts;
+    const QString& name = parts.last();
+    const Source* found = nullptr;
+    for (const Source& s : scope.sources) {
+        bool qualifierMatches = parts.size() == 1;
+        if (parts.size() == 2)
+            qualifierMatches = s.alias == parts[0];
+        else if (parts.size() == 3)
+            qualifierMatches = s.table == parts.mid(0, 2) && s.alias == parts[1];
+        if (!qualifierMatches)
+            continue;
+        for (size_t c = 0; c < s.columns.size(); ++c) {
+            if (s.columns[c].name != name)
+                continue;
+            if (found)
+                throw DatabaseError(QStringLiteral("ORA-00918"), QStringLiteral("column ambiguously defined: %1").arg(name));
+            found = &s;
+            *columnIndex = int(c);
+        }
+        if (parts.size() > 1 && !found)
+            invalidIdentifier(QLatin1Char('"') + parts.join(QStringLiteral("\".\"")) + QLatin1Char('"'));
+    }
+    if (found || !scope.parent)
+        return found;
+    return resolveSource(e, *scope.parent, columnIndex);
+}
+
+int OracleTranslator::sourceIndex(const SqlExpr& column, const Scope& scope) const
+{
+    int c = 0;
+    const Source* s = resolveSource(column, scope, &c);
+    if (!s)
+        return -1;
+    for (size_t i = 0; i < scope.sources.size(); ++i) {
+        if (&scope.sources[i] == s)
+            return int(i);
+    }
+    return -2; // a column of an enclosing query
+}
+
+void OracleTranslator::outerMarkedSources(const SqlExpr& e, const Scope& scope, std::vector<int>& found) const
+{
+    if (e.kind == SqlExpr::Kind::Column && e.outerMark) {
+        const int i = sourceIndex(e, scope);
+        if (i == -2)
+            throw DatabaseError(QStringLiteral("ORA-01705"), QStringLiteral("an outer join cannot be specified on a correlation column"));
+        if (i < 0)
+            invalidIdentifier(e.parts.join(QLatin1Char('.')));
+        if (std::find(found.begin(), found.end(), i) == found.end())
+            found.push_back(i);
+    }
+    for (const SqlExprPtr& a : e.args)
+        outerMarkedSources(*a, scope, found);
+}
+
+void OracleTranslator::referencedSources(const SqlExpr& e, const Scope& scope, std::vector<int>& found) const
+{
+    if (e.kind == SqlExpr::Kind::Column) {
+        const int i = sourceIndex(e, scope);
+        if (i >= 0 && std::find(found.begin(), found.end(), i) == found.end())
+            found.push_back(i);
+    }
+    for (const SqlExprPtr& a : e.args)
+        referencedSources(*a, scope, found);
+}
+
+bool OracleTranslator::rownumLimit(const SqlExpr& c, const Scope& scope, QString& limit)
+{
+    if (c.kind != SqlExpr::Kind::Binary || c.args.size() != 2)
+        return false;
+    const bool left = isRownum(*c.args[0]);
+    const bool right = isRownum(*c.args[1]);
+    if (left == right)
+        return false;
+    for (const Source& s : scope.sources) {
+        for (const ServerColumn& col : s.columns) {
+            if (col.name == QLatin1String("ROWNUM"))
+                return false; // a real column of that name
+        }
+    }
+    QString op = c.text;
+    if (right) { // n >= ROWNUM reads as ROWNUM <= n
+        if (op == QLatin1String(">="))
+            op = QStringLiteral("<=");
+        else if (op == QLatin1String(">"))
+            op = QStringLiteral("<");
+        else if (op != QLatin1String("="))
+            op = QString();
+    }
+    const SqlExpr& bound = *c.args[left ? 1 : 0];
+    if (bound.kind != SqlExpr::Kind::Number && bound.kind != SqlExpr::Kind::Bind)
+        unsupported(QStringLiteral("ROWNUM compared with anything but a number or a parameter"));
+    const QString n = expr(bound, scope).sql;
+    if (op == QLatin1String("<="))
+        limit = QStringLiteral("max(CAST(%1 AS INTEGER), 0)").arg(n);
+    else if (op == QLatin1String("<"))
+        limit = QStringLiteral("max(CAST(ora_ceil(%1) AS INTEGER) - 1, 0)").arg(n);
+    else if (op == QLatin1String("="))
+        limit = QStringLiteral("CASE WHEN %1 = 1 THEN 1 ELSE 0 END").arg(n); // ROWNUM = n > 1 is never true
+    else
+        unsupported(QStringLiteral("ROWNUM %1 n").arg(c.text));
+    return true;
+}
+
+QString OracleTranslator::fromClause(const SqlSelect& s, Scope& scope, QStringList& rest, QString& limit)
+{
+    bool ansi = false;
+    for (size_t i = 0; i < s.from.size(); ++i) {
+        scope.sources.push_back(source(s.from[i]));
+        switch (s.from[i].join) {
+        case SqlFromItem::Join::Left: scope.sources[i].outer = true; break;
+        case SqlFromItem::Join::Right:
+            for (size_t k = 0; k < i; ++k)
+                scope.sources[k].outer = true;
+            break;
+        case SqlFromItem::Join::Full:
+            for (size_t k = 0; k <= i; ++k)
+                scope.sources[k].outer = true;
+            break;
+        default: break;
+        }
+        ansi = ansi || (s.from[i].join != SqlFromItem::Join::First && s.from[i].join != SqlFromItem::Join::Comma);
+    }
+
+    // WHERE conditions: ROWNUM limits, outer-join conditions (moved into the join) and the rest.
+    std::vector<const SqlExpr*> conditions;
+    flattenAnd(s.where.get(), conditions);
+    std::vector<std::vector<const SqlExpr*>> joinConditions(scope.sources.size());
+    std::vector<bool> outerJoined(scope.sources.size(), false);
+    for (const SqlExpr* c : conditions) {
+        if (rownumLimit(*c, scope, limit))
+            continue;
+        std::vector<int> marked;
+        outerMarkedSources(*c, scope, marked);
+        if (marked.empty()) {
+            rest << expr(*c, scope).sql;
+            continue;
+        }
+        if (marked.size() > 1)
+            throw DatabaseError(QStringLiteral("ORA-01468"), QStringLiteral("a predicate may reference only one outer-joined table"));
+        if (ansi)
+            throw DatabaseError(QStringLiteral("ORA-25156"), QStringLiteral("old style outer join (+) cannot be used with ANSI joins"));
+        joinConditions[size_t(marked[0])].push_back(c);
+        outerJoined[size_t(marked[0])] = true;
+        scope.sources[size_t(marked[0])].outer = true;
+    }
+
+    QString from;
+    if (ansi || std::none_of(outerJoined.begin(), outerJoined.end(), [](bool b) { return b; })) {
+        static const char* const joins[] = {"", ", ", " JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ", " CROSS JOIN "};
+        for (size_t i = 0; i < s.from.size(); ++i) {
+            from += QLatin1String(joins[int(s.from[i].join)]) + scope.sources[i].fromSql;
+            if (s.from[i].on)
+                from += QStringLiteral(" ON ") + expr(*s.from[i].on, scope).sql;
+        }
+        return from;
+    }
+
+    // Old-style outer joins: the inner sources first, then each optional source as a LEFT JOIN
+    // once every optional source its conditions read has been joined.
+    std::vector<size_t> pending;
+    for (size_t i = 0; i < scope.sources.size(); ++i) {
+        if (!outerJoined[i])
+            from += (from.isEmpty() ? QString() : QStringLiteral(", ")) + scope.sources[i].fromSql;
+        else
+            pending.push_back(i);
+    }
+    if (from.isEmpty())
+        throw DatabaseError(QStringLiteral("ORA-01416"), QStringLiteral("two tables cannot be outer-joined to each other"));
+    std::vector<bool> joined(scope.sources.size(), false);
+    while (!pending.empty()) {
+        auto ready = pending.end();
+        for (auto it = pending.begin(); it != pending.end() && ready == pending.end(); ++it) {
+            std::vector<int> needs;
+            for (const SqlExpr* c : joinConditions[*it])
+                referencedSources(*c, scope, needs);
+            const bool free = std::all_of(needs.begin(), needs.end(), [&](int n) {
+                return size_t(n) == *it || !outerJoined[size_t(n)] || joined[size_t(n)];
+            });
+            if (free)
+                ready = it;
+        }
+        if (ready == pending.end())
+            throw DatabaseError(QStringLiteral("ORA-01416"), QStringLiteral("two tables cannot be outer-joined to each other"));
+        QStringList on;
+        for (const SqlExpr* c : joinConditions[*ready])
+            on << expr(*c, scope).sql;
+        from += QStringLiteral(" LEFT JOIN ") + scope.sources[*ready].fromSql + QStringLiteral(" ON ")
+            + on.join(QStringLiteral(" AND "));
+        joined[*ready] = true;
+        pending.erase(ready);
+    }
+    return from;
+}
+
+QString OracleTranslator::select(const SqlSelect& s, const Scope* parent, std::vector<ServerColumn>& columns,
+                                 const std::vector<SqlOrderItem>* orderBy, bool wrapLimit)
+{
+    Scope scope;
+    scope.parent = parent;
+    QStringList where;
+    QString limit;
+    const QString from = fromClause(s, scope, where, limit);
+
+    QStringList items;
+    auto addColumn = [&](const QString& sql, ServerColumn type, const QString& name) {
+        type.name = name;
+        items << sql + QStringLiteral(" AS ") + quoted(name);
+        columns.push_back(type);
+    };
+    for (const SqlSelectItem& item : s.items) {
+        if (item.expr->kind == SqlExpr::Kind::Star) {
+            bool matched = false;
+            for (const Source& src : scope.sources) {
+                const QStringList& q = item.expr->parts;
+                if (!q.isEmpty() && !(q.size() == 1 && src.alias == q[0]) && !(q.size() == 2 && src.table == q))
+                    continue;
+                matched = true;
+                for (const ServerColumn& c : src.columns) {
+                    ServerColumn t = c;
+                    t.nullable = t.nullable || src.outer;
+                    addColumn(quoted(src.emitAlias) + QLatin1Char('.') + quoted(c.name), t, c.name);
+                }
+            }
+            if (!matched)
+                invalidIdentifier(item.expr->parts.join(QLatin1Char('.')));
+            continue;
+        }
+        const Emitted e = expr(*item.expr, scope);
+        addColumn(e.sql, e.type, item.alias.isEmpty() ? derivedName(*item.expr) : item.alias);
+    }
+
+    QString sql = QStringLiteral("SELECT ") + (s.distinct ? QStringLiteral("DISTINCT ") : QString())
+        + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!s.groupBy.empty()) {
+        QStringList group;
+        for (const SqlExprPtr& g : s.groupBy)
+            group << expr(*g, scope).sql;
+        sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
+    }
+    if (s.having)
+        sql += QStringLiteral(" HAVING ") + expr(*s.having, scope).sql;
+    if (orderBy && !orderBy->empty())
+        sql += QStringLiteral(" ORDER BY ") + orderItems(*orderBy, &scope, columns);
+    if (!limit.isEmpty()) {
+        sql += QStringLiteral(" LIMIT ") + limit;
+        if (wrapLimit)
+            sql = QStringLiteral("SELECT * FROM (") + sql + QLatin1Char(')');
+    }
+    return sql;
+}
+
+QString OracleTranslator::orderItems(const std::vector<SqlOrderItem>& items, const Scope* scope,
+                                     const std::vector<ServerColumn>& output)
+{
+    QStringList list;
+    for (const SqlOrderItem& item : items) {
+        QString sql;
+        const SqlExpr& e = *item.expr;
+        if (e.kind == SqlExpr::Kind::Number) {
+            const int position = e.text.toInt();
+            if (position < 1 || position > int(output.size()))
+                throw DatabaseError(QStringLiteral("ORA-01785"), QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"));
+            sql = e.text;
+        } else if (e.kind == SqlExpr::Kind::Column && e.parts.size() == 1
+                   && std::any_of(output.begin(), output.end(), [&](const ServerColumn& c) { return c.name == e.parts[0]; })) {
+            sql = quoted(e.parts[0]);
+        } else if (scope) {
+            sql = expr(e, *scope).sql;
+        } else {
+            throw DatabaseError(QStringLiteral("ORA-01785"), QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"));
+        }
+        // Oracle sorts nulls as the largest values.
+        const bool nullsFirst = item.nulls == SqlOrderItem::Nulls::Default ? item.descending
+                                                                           : item.nulls == SqlOrderItem::Nulls::First;
+        list << sql + (item.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))
+                + (nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+    }
+    return list.join(QStringLiteral(", "));
+}
+
+OracleTranslator::Emitted OracleTranslator::column(const SqlExpr& e, const Scope& scope)
+{
+    int index = 0;
+    if (const Source* s = resolveSource(e, scope, &index)) {
+        ServerColumn type = s->columns[size_t(index)];
+        type.nullable = type.nullable || s->outer;
+        return {quoted(s->emitAlias) + QLatin1Char('.') + quoted(type.name), type};
+    }
+    const QString name = e.parts.join(QLatin1Char('.'));
+    if (e.parts.size() == 1) {
+        if (name == QLatin1String("SYSDATE"))
+            return {QStringLiteral("ora_sysdate()"), typed(Date)};
+        if (name == QLatin1String("USER"))
+            return {QStringLiteral("ora_user()"), typed(Text, 30)};
+        if (name == QLatin1String("ROWNUM"))
+            unsupported(QStringLiteral("ROWNUM outside a WHERE condition of the form ROWNUM <= n"));
+        if (name == QLatin1String("LEVEL"))
+            unsupported(QStringLiteral("CONNECT BY (LEVEL)"));
+        if (name == QLatin1String("ROWID")) {
+            if (scope.sources.size() == 1 && !scope.sources[0].table.isEmpty())
+                return {quoted(scope.sources[0].emitAlias) + QStringLiteral(".rowid"), typed(Text, 18)};
+            unsupported(QStringLiteral("ROWID outside a query of one table"));
+        }
+    }
+    for (const ServerFunction& f : serverFunctions()) {
+        if (f.arguments == 0 && name == QLatin1String(f.oracleName)) {
+            m_usesServer = true;
+            return {QLatin1String(f.sqliteName) + QStringLiteral("()"), typed(f.result, f.size)};
+        }
+    }
+    invalidIdentifier(e.parts.size() == 1 ? quoted(name) : name);
+}
+
+OracleTranslator::Emitted OracleTranslator::concat(const SqlExpr& e, const Scope& scope)
+{
+    std::vector<const SqlExpr*> operands;
+    std::function<void(const SqlExpr&)> collect = [&](const SqlExpr& x) {
+        if (x.kind == SqlExpr::Kind::Binary && x.text == QLatin1String("||")) {
+            collect(*x.args[0]);
+            collect(*x.args[1]);
+        } else {
+            operands.push_back(&x);
+        }
+    };
+    collect(e);
+    QStringList args;
+    int size = 0;
+    for (const SqlExpr* o : operands) {
+        Emitted x = expr(*o, scope);
+        size += o->kind == SqlExpr::Kind::Null ? 0 : textSize(x.type);
+        args << (x.type.kind == Date ? call("ora_to_char_date", {x.sql, QStringLiteral("NULL")}) : x.sql);
+    }
+    return {call("ora_concat", args), typed(Text, std::min(size, 4000))};
+}
+
+OracleTranslator::Emitted OracleTranslator::binary(const SqlExpr& e, const Scope& scope)
+{
+    const QString& op = e.text;
+    if (op == QLatin1String("||"))
+        return concat(e, scope);
+    const Emitted a = expr(*e.args[0], scope);
+    const Emitted b = expr(*e.args[1], scope);
+    if (op == QLatin1String("AND") || op == QLatin1String("OR"))
+        return {QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')'), typed(Number)};
+    if (op == QLatin1String("+") || op == QLatin1String("-")) {
+        if (a.type.kind == Date && b.type.kind == Date && op == QLatin1String("-"))
+            return {call("ora_date_diff", {a.sql, b.sql}), typed(Number)};
+        if (a.type.kind == Date)
+            return {call("ora_date_add", {a.sql, op == QLatin1String("-") ? QStringLiteral("-(%1)").arg(b.sql) : b.sql}), typed(Date)};
+        if (b.type.kind == Date && op == QLatin1String("+"))
+            return {call("ora_date_add", {b.sql, a.sql}), typed(Date)};
+    }
+    if (op == QLatin1String("/"))
+        return {call("ora_div", {a.sql, b.sql}), typed(Number)};
+    // Arithmetic, or a comparison (whose value only conditions read).
+    return {QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')'), typed(Number)};
+}
+
+OracleTranslator::Emitted OracleTranslator::expr(const SqlExpr& e, const Scope& scope)
+{
+    auto sub = [&](const SqlQuery& q, std::vector<ServerColumn>& cols) { return query(q, &scope, cols); };
+    switch (e.kind) {
+    case SqlExpr::Kind::Null:
+        return {QStringLiteral("NULL"), typed(Text, 0)};
+    case SqlExpr::Kind::Number:
+        return {e.text, typed(Number)};
+    case SqlExpr::Kind::String:
+        return {literal(e.text), typed(Text, int(e.text.size()))};
+    case SqlExpr::Kind::DateLiteral: {
+        static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        if (!form.match(e.text).hasMatch())
+            throw DatabaseError(QStringLiteral("ORA-01861"), QStringLiteral("literal does not match format string"));
+        return {literal(e.text + QStringLiteral(" 00:00:00")), typed(Date)};
+    }
+    case SqlExpr::Kind::Bind:
+        return {bind(e.text), typed(Text, 4000)};
+    case SqlExpr::Kind::Column:
+        return column(e, scope);
+    case SqlExpr::Kind::Star:
+        unsupported(QStringLiteral("\"*\" in this position"));
+    case SqlExpr::Kind::Function:
+        return function(e, scope);
+    case SqlExpr::Kind::Unary: {
+        const Emitted a = expr(*e.args[0], scope);
+        if (e.text == QLatin1String("NOT"))
+            return {QStringLiteral("(NOT ") + a.sql + QLatin1Char(')'), typed(Number)};
+        if (e.text == QLatin1String("-"))
+            return {QStringLiteral("(-") + a.sql + QLatin1Char(')'), typed(Number)};
+        return a;
+    }
+    case SqlExpr::Kind::Binary:
+        return binary(e, scope);
+    case SqlExpr::Kind::Case: {
+        QString sql = QStringLiteral("CASE");
+        size_t i = 0;
+        if (e.hasOperand)
+            sql += QLatin1Char(' ') + expr(*e.args[i++], scope).sql;
+        ServerColumn type;
+        bool typedYet = false;
+        int size = 0;
+        const size_t whenEnd = e.args.size() - (e.hasElse ? 1 : 0);
+        auto result = [&](const SqlExpr& r) {
+            const Emitted x = expr(r, scope);
+            if (!typedYet && r.kind != SqlExpr::Kind::Null) {
+                type = x.type;
+                typedYet = true;
+            }
+            size = std::max(size, x.type.size);
+            return x.sql;
+        };
+        for (; i < whenEnd; i += 2)
+            sql += QStringLiteral(" WHEN ") + expr(*e.args[i], scope).sql + QStringLiteral(" THEN ") + result(*e.args[i + 1]);
+        if (e.hasElse)
+            sql += QStringLiteral(" ELSE ") + result(*e.args.back());
+        if (!typedYet)
+            type = typed(Text, 0);
+        if (type.kind == Text)
+            type.size = size;
+        type.nullable = true;
+        return {sql + QStringLiteral(" END"), type};
+    }
+    case SqlExpr::Kind::InList: {
+        QStringList list;
+        for (size_t i = 1; i < e.args.size(); ++i)
+            list << expr(*e.args[i], scope).sql;
+        return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+                    + list.join(QStringLiteral(", ")) + QStringLiteral("))"),
+                typed(Number)};
+    }
+    case SqlExpr::Kind::InQuery: {
+        std::vector<ServerColumn> cols;
+        const QString left = expr(*e.args[0], scope).sql;
+        const QString q = sub(*e.query, cols);
+        if (cols.size() != 1)
+            throw DatabaseError(QStringLiteral("ORA-00913"), QStringLiteral("too many values"));
+        return {QLatin1Char('(') + left + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + q + QStringLiteral("))"),
+                typed(Number)};
+    }
+    case SqlExpr::Kind::Between:
+        return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
+                    + expr(*e.args[1], scope).sql + QStringLiteral(" AND ") + expr(*e.args[2], scope).sql + QLatin1Char(')'),
+                typed(Number)};
+    case SqlExpr::Kind::IsNull:
+        return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
+                typed(Number)};
+    case SqlExpr::Kind::Like: {
+        QString sql = QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
+            + expr(*e.args[1], scope).sql;
+        if (e.args.size() > 2)
+            sql += QStringLiteral(" ESCAPE ") + expr(*e.args[2], scope).sql;
+        return {sql + QLatin1Char(')'), typed(Number)};
+    }
+    case SqlExpr::Kind::Exists: {
+        std::vector<ServerColumn> cols;
+        return {QStringLiteral("EXISTS (") + sub(*e.query, cols) + QLatin1Char(')'), typed(Number)};
+    }
+    case SqlExpr::Kind::Subquery: {
+        std::vector<ServerColumn> cols;
+        const QString q = sub(*e.query, cols);
+        if (cols.size() != 1)
+            throw DatabaseError(QStringLiteral("ORA-00913"), QStringLiteral("too many values"));
+        ServerColumn type = cols[0];
+        type.nullable = true;
+        return {QLatin1Char('(') + q + QLatin1Char(')'), type};
+    }
+    }
+    unsupported(QStringLiteral("this expression"));
+}
+
+OracleTranslator::Emitted OracleTranslator::function(const SqlExpr& e, const Scope& scope)
+{
+    const QString name = e.parts.join(QLatin1Char('.'));
+    const int argc = int(e.args.size());
+    auto wrongCount = [&] {
+        throw DatabaseError(QStringLiteral("ORA-00909"), QStringLiteral("invalid number of arguments for %1").arg(name));
+    };
+    auto needs = [&](int low, int high) {
+        if (argc < low || argc > high || e.starArg)
+            wrongCount();
+    };
+    std::vector<Emitted> args;
+    for (const SqlExprPtr& a : e.args)
+        args.push_back(expr(*a, scope));
+    QStringList sql;
+    for (const Emitted& a : args)
+        sql << a.sql;
+
+    for (const ServerFunction& f : serverFunctions()) {
+        if (name == QLatin1String(f.oracleName)) {
+            needs(f.arguments, f.arguments);
+            m_usesServer = true;
+            return {call(f.sqliteName, sql), typed(f.result, f.size)};
+        }
+    }
+    if (e.parts.size() != 1)
+        invalidIdentifier(name);
+
+    // Aggregates and analytic functions keep their SQLite spelling.
+    static const QStringList aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MIN"),
+                                           QStringLiteral("MAX"), QStringLiteral("AVG")};
+    static const QStringList ranking = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK")};
+    if (aggregates.contains(name) || ranking.contains(name)) {
+        if (ranking.contains(name) && (!e.hasOver || argc != 0))
+            wrongCount();
+        if (aggregates.contains(name) && !(argc == 1 || (e.starArg && name == QLatin1String("COUNT"))))
+            wrongCount();
+        QString text = name.toLower() + QLatin1Char('(') + (e.distinct ? QStringLiteral("DISTINCT ") : QString())
+            + (e.starArg ? QStringLiteral("*") : sql.join(QStringLiteral(", "))) + QLatin1Char(')');
+        if (e.hasOver) {
+            QStringList window;
+            if (!e.partitionBy.empty()) {
+                QStringList parts;
+                for (const SqlExprPtr& p : e.partitionBy)
+                    parts << expr(*p, scope).sql;
+                window << QStringLiteral("PARTITION BY ") + parts.join(QStringLiteral(", "));
+            }
+            if (!e.overOrder.empty())
+                window << QStringLiteral("ORDER BY ") + orderItems(e.overOrder, &scope, {});
+            text += QStringLiteral(" OVER (") + window.join(QLatin1Char(' ')) + QLatin1Char(')');
+        }
+        ServerColumn type = (name == QLatin1String("MIN") || name == QLatin1String("MAX")) ? args[0].type : typed(Number);
+        type.nullable = true;
+        return {text, type};
+    }
+    if (e.hasOver)
+        unsupported(QStringLiteral("%1 as an analytic function").arg(name));
+    if (e.distinct || e.starArg)
+        wrongCount();
+
+    auto maxText = [&](ServerColumn type, size_t from, size_t step) {
+        if (type.kind == Text) {
+            int size = 0;
+            for (size_t i = from; i < args.size(); i += step)
+                size = std::max(size, textSize(args[i].type));
+            type.size = size;
+        }
+        type.nullable = true;
+        return type;
+    };
+    auto firstNonNull = [&](size_t from, size_t step) {
+        for (size_t i = from; i < args.size(); i += step) {
+            if (e.args[i]->kind != SqlExpr::Kind::Null)
+                return args[i].type;
+        }
+        return typed(Text, 0);
+    };
+
+    if (name == QLatin1String("NVL")) {
+        needs(2, 2);
+        return {call("ifnull", sql), maxText(firstNonNull(0, 1), 0, 1)};
+    }
+    if (name == QLatin1String("NVL2")) {
+        needs(3, 3);
+        return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(sql[0], sql[1], sql[2]),
+                maxText(firstNonNull(1, 1), 1, 1)};
+    }
+    if (name == QLatin1String("COALESCE")) {
+        needs(1, 255);
+        return {argc == 1 ? sql[0] : call("coalesce", sql), maxText(firstNonNull(0, 1), 0, 1)};
+    }
+    if (name == QLatin1String("DECODE")) {
+        if (argc < 3)
+            wrongCount();
+        // Like Oracle, DECODE finds a null search value for a null expression.
+        QString text = QStringLiteral("CASE");
+        int i = 1;
+        for (; i + 1 < argc; i += 2)
+            text += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(sql[0], sql[i], sql[i + 1]);
+        if (i < argc)
+            text += QStringLiteral(" ELSE ") + sql[i];
+        // The result takes the type of the first result that is not null, and the length of the longest.
+        std::vector<size_t> results;
+        for (int r = 2; r < argc; r += 2)
+            results.push_back(size_t(r));
+        if (argc % 2 == 0)
+            results.push_back(size_t(argc) - 1);
+        ServerColumn type = typed(Text, 0);
+        for (size_t r : results) {
+            if (e.args[r]->kind != SqlExpr::Kind::Null) {
+                type = args[r].type;
+                break;
+            }
+        }
+        if (type.kind == Text) {
+            type.size = 0;
+            for (size_t r : results)
+                type.size = std::max(type.size, textSize(args[r].type));
+        }
+        type.nullable = true;
+        return {text + QStringLiteral(" END"), type};
+    }
+    if (name == QLatin1String("TO_CHAR")) {
+        needs(1, 2);
+        const QString format = argc == 2 ? sql[1] : QStringLiteral("NULL");
+        int size = 0;
+        if (argc == 2 && e.args[1]->kind == SqlExpr::Kind::String) {
+            QString mask = e.args[1]->text;
+            mask.remove(QRegularExpression(QStringLiteral("(?i)fm")));
+            size = int(mask.size()) + (args[0].type.kind == Number ? 1 : 0);
+        } else {
+            size = textSize(args[0].type);
+        }
+        ServerColumn type = typed(Text, size);
+        type.nullable = true;
+        if (args[0].type.kind == Number)
+            return {call("ora_to_char_number", {sql[0], format}), type};
+        if (args[0].type.kind == Date)
+            return {call("ora_to_char_date", {sql[0], format}), type};
+        return {call("ora_to_char", {sql[0], format}), type};
+    }
+    if (name == QLatin1String("TO_NUMBER")) {
+        needs(1, 1);
+        return {call("ora_to_number", sql), typed(Number)};
+    }
+    if (name == QLatin1String("TO_DATE")) {
+        needs(1, 2);
+        return {call("ora_to_date", {sql[0], argc == 2 ? sql[1] : QStringLiteral("NULL")}), typed(Date)};
+    }
+    if (name == QLatin1String("TRUNC")) {
+        needs(1, 2);
+        const QString second = argc == 2 ? sql[1] : QStringLiteral("NULL");
+        if (args[0].type.kind == Date)
+            return {call("ora_trunc_date", {sql[0], second}), typed(Date)};
+        return {call("ora_trunc_number", {sql[0], second}), typed(Number)};
+    }
+    if (name == QLatin1String("ROUND")) {
+        needs(1, 2);
+        if (args[0].type.kind == Date)
+            unsupported(QStringLiteral("ROUND of a date"));
+        return {call("round", {sql[0], argc == 2 ? sql[1] : QStringLiteral("0")}), typed(Number)};
+    }
+    struct Simple
+    {
+        const char* oracle;
+        const char* sqlite;
+        int low, high;
+        int resultKind; // -1: the first argument's type, else a ServerColumn::Kind
+    };
+    static const Simple simple[] = {
+        {"UPPER", "ora_upper", 1, 1, -1},    {"LOWER", "ora_lower", 1, 1, -1},    {"SUBSTR", "ora_substr", 2, 3, -1},
+        {"LENGTH", "length", 1, 1, int(Number)}, {"INSTR", "instr", 2, 2, int(Number)}, {"REPLACE", "ora_replace", 2, 3, -1},
+        {"LPAD", "ora_lpad", 2, 3, int(Text)}, {"RPAD", "ora_rpad", 2, 3, int(Text)}, {"ABS", "abs", 1, 1, int(Number)},
+        {"SIGN", "sign", 1, 1, int(Number)}, {"MOD", "ora_mod", 2, 2, int(Number)}, {"FLOOR", "ora_floor", 1, 1, int(Number)},
+        {"CEIL", "ora_ceil", 1, 1, int(Number)}, {"GREATEST", "max", 1, 255, -1}, {"LEAST", "min", 1, 255, -1},
+    };
+    for (const Simple& f : simple) {
+        if (name != QLatin1String(f.oracle))
+            continue;
+        needs(f.low, f.high);
+        ServerColumn type = f.resultKind < 0 ? args[0].type : typed(ServerColumn::Kind(f.resultKind), 4000);
+        type.nullable = true;
+        if (argc == 1 && (name == QLatin1String("GREATEST") || name == QLatin1String("LEAST")))
+            return {sql[0], type};
+        return {call(f.sqlite, sql), type};
+    }
+    static const std::pair<const char*, const char*> trims[] = {{"TRIM", "trim"}, {"LTRIM", "ltrim"}, {"RTRIM", "rtrim"}};
+    for (const auto& t : trims) {
+        if (name == QLatin1String(t.first)) {
+            needs(1, name == QLatin1String("TRIM") ? 1 : 2);
+            ServerColumn type = args[0].type;
+            type.nullable = true;
+            // A trimmed text that ends up empty is null, as Oracle has no empty string.
+            return {QStringLiteral("nullif(%1, '')").arg(call(t.second, sql)), type};
+        }
+    }
+    invalidIdentifier(quoted(name));
+}

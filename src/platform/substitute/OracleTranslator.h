@@ -1,0 +1,96 @@
+#pragma once
+
+#include "OracleCatalog.h"
+#include "ServerColumn.h"
+#include "SqlAst.h"
+
+#include <QStringList>
+#include <vector>
+
+// Turns an Oracle query into SQLite text with the same result, and describes the result
+// columns as Oracle would (names, types, precision, scale, length). Oracle behaviour kept:
+// outer joins written with "(+)", DECODE's null matching, '' as null, concatenation that skips
+// nulls, NULLS LAST for ascending order, ROWNUM limits, case-sensitive LIKE (through the
+// session's like() function), dates with their time of day. Anything else fails with an error
+// that names it.
+class OracleTranslator
+{
+public:
+    struct Translation
+    {
+        QString sql;
+        QStringList bindNames; // parameter i + 1 of the SQLite text is bindNames[i]
+        std::vector<ServerColumn> columns;
+        bool usesServerObjects = false; // tables or functions the database role grants
+    };
+
+    // The server's own functions, as the statements name them, with the SQLite function that
+    // implements each; shared with the session that registers them.
+    struct ServerFunction
+    {
+        const char* oracleName;
+        const char* sqliteName;
+        int arguments;
+        ServerColumn::Kind result;
+        int size;
+    };
+    static const std::vector<ServerFunction>& serverFunctions();
+
+    OracleTranslator(const OracleCatalog& catalog, const QString& sourceText);
+
+    Translation translateQuery(const SqlQuery& query);
+    // "SELECT e1, e2, ..." without a FROM clause: evaluates the arguments of a procedure call.
+    Translation translateValues(const std::vector<SqlExprPtr>& values);
+
+private:
+    struct Source
+    {
+        QString alias;      // the name statements qualify columns with
+        QStringList table;  // schema and table, for schema.table.column references
+        QString emitAlias;  // the alias used in the SQLite text
+        std::vector<ServerColumn> columns;
+        bool outer = false; // on the optional side of an outer join
+        QString fromSql;    // the source as the SQLite FROM clause names it
+    };
+    struct Scope
+    {
+        std::vector<Source> sources;
+        const Scope* parent = nullptr;
+    };
+    struct Emitted
+    {
+        QString sql;
+        ServerColumn type;
+    };
+
+    QString query(const SqlQuery& q, const Scope* parent, std::vector<ServerColumn>& columns);
+    QString select(const SqlSelect& s, const Scope* parent, std::vector<ServerColumn>& columns,
+                   const std::vector<SqlOrderItem>* orderBy, bool wrapLimit);
+    Source source(const SqlFromItem& item);
+    QString fromClause(const SqlSelect& s, Scope& scope, QStringList& rest, QString& limit);
+    bool rownumLimit(const SqlExpr& condition, const Scope& scope, QString& limit);
+    void outerMarkedSources(const SqlExpr& e, const Scope& scope, std::vector<int>& found) const;
+    void referencedSources(const SqlExpr& e, const Scope& scope, std::vector<int>& found) const;
+
+    Emitted expr(const SqlExpr& e, const Scope& scope);
+    Emitted column(const SqlExpr& e, const Scope& scope);
+    Emitted function(const SqlExpr& e, const Scope& scope);
+    Emitted binary(const SqlExpr& e, const Scope& scope);
+    Emitted concat(const SqlExpr& e, const Scope& scope);
+    QString orderItems(const std::vector<SqlOrderItem>& items, const Scope* scope,
+                       const std::vector<ServerColumn>& output);
+    const Source* resolveSource(const SqlExpr& column, const Scope& scope, int* columnIndex) const;
+    int sourceIndex(const SqlExpr& column, const Scope& scope) const;
+    QString derivedName(const SqlExpr& e) const;
+    QString bind(const QString& name);
+
+    [[noreturn]] static void unsupported(const QString& construct);
+    [[noreturn]] static void invalidIdentifier(const QString& name);
+
+    const OracleCatalog& m_catalog;
+    QString m_source;
+    QStringList m_binds;
+    bool m_usesServer = false;
+    int m_aliasCounter = 0;
+    std::vector<std::pair<QString, std::vector<ServerColumn>>> m_ctes;
+};

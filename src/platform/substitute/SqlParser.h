@@ -1,0 +1,54 @@
+#pragma once
+
+#include "SqlAst.h"
+#include "SqlToken.h"
+
+#include <vector>
+
+// Reads the Oracle statements the substitute server handles: queries (WITH, set operators,
+// outer joins in either notation, analytic functions) and PL/SQL blocks of procedure calls.
+// Anything else fails with Oracle's error for it, naming the construct.
+class SqlParser
+{
+public:
+    static SqlStatement parse(const QString& sql);
+
+private:
+    SqlParser(const QString& sql, std::vector<SqlToken> tokens);
+
+    const SqlToken& peek(int ahead = 0) const;
+    const SqlToken& take();
+    bool acceptKeyword(const char* word);
+    bool acceptSymbol(const char* symbol);
+    void expectKeyword(const char* word);
+    void expectSymbol(const char* symbol);
+    [[noreturn]] void fail(const QString& what) const;
+    [[noreturn]] void unsupported(const QString& construct) const;
+    QString name(const SqlToken& token) const;
+    QString takeName();
+    bool atAlias() const;
+
+    SqlStatement statement();
+    std::unique_ptr<SqlQuery> query();
+    std::unique_ptr<SqlSelect> select();
+    void fromClause(SqlSelect& select);
+    SqlFromItem fromItem();
+    std::vector<SqlOrderItem> orderList();
+
+    SqlExprPtr expr();
+    SqlExprPtr orExpr();
+    SqlExprPtr andExpr();
+    SqlExprPtr notExpr();
+    SqlExprPtr comparison();
+    SqlExprPtr additive();
+    SqlExprPtr multiplicative();
+    SqlExprPtr unary();
+    SqlExprPtr primary();
+    SqlExprPtr nameOrCall();
+    SqlExprPtr caseExpr();
+    SqlExprPtr node(SqlExpr::Kind kind, int begin);
+
+    QString m_sql;
+    std::vector<SqlToken> m_tokens;
+    size_t m_pos = 0;
+};

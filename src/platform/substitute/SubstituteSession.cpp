@@ -1,0 +1,248 @@
+#include "SubstituteSession.h"
+
+#include "DatabaseError.h"
+#include "OracleFormat.h"
+#include "OracleTranslator.h"
+#include "PasswordHash.h"
+#include "SessionState.h"
+#include "SqlParser.h"
+#include "SqliteDatabase.h"
+#include "SqliteStatement.h"
+#include "SubstituteDatabase.h"
+#include "SubstituteFunctions.h"
+#include "SubstituteServer.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+DatabaseError logonDenied()
+{
+    return DatabaseError(QStringLiteral("ORA-01017"), QStringLiteral("invalid username/password; logon denied"));
+}
+
+class SubstituteCursor : public DriverCursor
+{
+public:
+    SubstituteCursor(std::unique_ptr<SqliteStatement> statement, std::vector<ServerColumn> columns)
+        : m_statement(std::move(statement))
+        , m_columns(std::move(columns))
+    {
+    }
+
+    const std::vector<ServerColumn>& columns() const override { return m_columns; }
+
+    bool fetch(std::vector<QVariant>& row) override
+    {
+        if (!m_statement)
+            return false;
+        if (!m_statement->step()) {
+            m_statement.reset(); // finished: let go of the statement early
+            return false;
+        }
+        row.resize(m_columns.size());
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const int c = int(i);
+            if (m_statement->isNull(c)) {
+                row[i] = QVariant();
+                continue;
+            }
+            switch (m_columns[i].kind) {
+            case ServerColumn::Kind::Number: {
+                const QVariant v = m_statement->columnValue(c);
+                bool ok = false;
+                const double d = v.toDouble(&ok);
+                if (!ok)
+                    throw DatabaseError(QStringLiteral("ORA-01722"), QStringLiteral("invalid number in column %1").arg(m_columns[i].name));
+                row[i] = d;
+                break;
+            }
+            case ServerColumn::Kind::Date: {
+                const QDateTime t = OracleFormat::fromStorage(m_statement->columnText(c));
+                if (!t.isValid())
+                    throw DatabaseError(QStringLiteral("ORA-01858"), QStringLiteral("invalid date in column %1").arg(m_columns[i].name));
+                row[i] = t;
+                break;
+            }
+            case ServerColumn::Kind::Text: {
+                const QVariant v = m_statement->columnValue(c);
+                row[i] = v.userType() == QMetaType::QString ? v : QVariant(OracleFormat::numberToText(v.toDouble()));
+                break;
+            }
+            }
+        }
+        return true;
+    }
+
+private:
+    std::unique_ptr<SqliteStatement> m_statement;
+    std::vector<ServerColumn> m_columns;
+};
+
+void bindAll(SqliteStatement& statement, const QStringList& names, const BindList& binds)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        bool found = false;
+        for (const auto& b : binds) {
+            if (b.first.compare(names[i], Qt::CaseInsensitive) == 0) {
+                QVariant v = b.second;
+                if (v.userType() == QMetaType::QString && v.toString().isEmpty())
+                    v = QVariant(); // an empty text is null
+                statement.bind(i + 1, v);
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            throw DatabaseError(QStringLiteral("ORA-01008"), QStringLiteral("not all variables bound: :%1").arg(names[i]));
+    }
+}
+
+} // namespace
+
+SubstituteSession::SubstituteSession() = default;
+SubstituteSession::~SubstituteSession() = default;
+
+void SubstituteSession::open(const ConnectionParams& params)
+{
+    const QString path = params.value(QStringLiteral("Database"));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        throw DatabaseError(QStringLiteral("ORA-12154"), QStringLiteral("TNS:could not resolve the connect identifier specified"));
+    auto db = std::make_shared<SqliteDatabase>(path, SqliteDatabase::Mode::ReadOnly);
+
+    const QString user = params.value(QStringLiteral("User_Name")).toUpper();
+    const QString password = params.value(QStringLiteral("Password"));
+    if (password.isEmpty())
+        throw DatabaseError(QStringLiteral("ORA-01005"), QStringLiteral("null password given; logon denied"));
+    auto state = std::make_shared<SessionState>();
+    state->user = user;
+    {
+        std::unique_ptr<SqliteStatement> login;
+        try {
+            login = db->prepare(QStringLiteral("SELECT password_hash FROM substitute_login WHERE username = ?1"));
+        } catch (const DatabaseError&) {
+            // Not a substitute server's file.
+            throw DatabaseError(QStringLiteral("ORA-12154"), QStringLiteral("TNS:could not resolve the connect identifier specified"));
+        }
+        login->bind(1, user);
+        if (user.isEmpty() || !login->step() || !PasswordHash::verify(password, login->columnText(0)))
+            throw logonDenied();
+        auto rights = db->prepare(QStringLiteral("SELECT codigo_empresa FROM substitute_right WHERE username = ?1"));
+        rights->bind(1, user);
+        while (rights->step())
+            state->rights.insert(int(rights->columnInt64(0)));
+    } // functions can only be installed while no statement is active
+
+    // LIKE is case-sensitive in Oracle; the session's like() replaces SQLite's.
+    SubstituteFunctions::install(*db, state);
+    m_catalog = OracleCatalog::read(*db);
+    m_db = std::move(db);
+    m_state = std::move(state);
+}
+
+void SubstituteSession::requireRole() const
+{
+    if (!m_state->roleActive)
+        throw DatabaseError(QStringLiteral("ORA-01031"), QStringLiteral("insufficient privileges"));
+}
+
+void SubstituteSession::startStatement()
+{
+    qint64 offset = 0;
+    auto st = m_db->prepare(QStringLiteral("SELECT value FROM substitute_setting WHERE name = 'clock_offset_seconds'"));
+    if (st->step())
+        offset = st->columnInt64(0);
+    const QDateTime now = QDateTime::currentDateTime();
+    // SYSDATE is the server's wall clock, to the second.
+    m_state->statementTime = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()), Qt::UTC)
+                                 .addSecs(offset);
+}
+
+void SubstituteSession::setRole(const QString& sql)
+{
+    // Read by hand rather than tokenised, so that no error text can quote the password.
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*SET\\s+ROLE\\s+(\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_$#]*)(?:\\s+IDENTIFIED\\s+BY\\s+(\"[^\"]*\"|\\S+))?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(sql);
+    if (!m.hasMatch())
+        throw DatabaseError(QStringLiteral("ORA-00900"), QStringLiteral("invalid SQL statement: malformed SET ROLE"));
+    auto unquote = [](const QString& s) { return s.startsWith(QLatin1Char('"')) ? s.mid(1, s.size() - 2) : s.toUpper(); };
+    const QString role = unquote(m.captured(1));
+    auto st = m_db->prepare(QStringLiteral("SELECT password_hash FROM substitute_role WHERE role = ?1"));
+    st->bind(1, role);
+    if (!st->step())
+        throw DatabaseError(QStringLiteral("ORA-01919"), QStringLiteral("role '%1' does not exist").arg(role));
+    if (m.captured(2).isEmpty() || !PasswordHash::verify(unquote(m.captured(2)), st->columnText(0)))
+        throw DatabaseError(QStringLiteral("ORA-01979"), QStringLiteral("missing or invalid password for role '%1'").arg(role));
+    m_state->roleActive = true;
+}
+
+void SubstituteSession::runBlock(const QString& sql, const SqlStatement& statement, const BindList& binds)
+{
+    for (const SqlCall& call : statement.calls) {
+        const QString name = call.name.join(QLatin1Char('.'));
+        OracleTranslator translator(m_catalog, sql);
+        const OracleTranslator::Translation values = translator.translateValues(call.args);
+        if (values.usesServerObjects)
+            requireRole();
+        std::vector<QVariant> args;
+        if (!call.args.empty()) {
+            auto st = m_db->prepare(values.sql);
+            bindAll(*st, values.bindNames, binds);
+            st->step();
+            for (int i = 0; i < int(call.args.size()); ++i)
+                args.push_back(st->columnValue(i));
+        }
+        auto wrongArguments = [&] {
+            return DatabaseError(QStringLiteral("ORA-06550"),
+                                 QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(call.name.last()));
+        };
+        if (name == QLatin1String("TARVO.SET_NLS_PARAMETERS")) {
+            requireRole();
+            if (!args.empty())
+                throw wrongArguments();
+        } else if (name == QLatin1String("TARVO.PKG_TARVO.SET_EMPRESA")) {
+            requireRole();
+            if (args.size() != 1)
+                throw wrongArguments();
+            if (args[0].isNull()) {
+                m_state->company = QVariant();
+            } else {
+                bool ok = false;
+                const double company = args[0].toDouble(&ok);
+                if (!ok)
+                    throw DatabaseError(QStringLiteral("ORA-06502"), QStringLiteral("PL/SQL: numeric or value error"));
+                m_state->company = company;
+            }
+        } else {
+            throw DatabaseError(QStringLiteral("ORA-06550"), QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+        }
+    }
+}
+
+std::unique_ptr<DriverCursor> SubstituteSession::execute(const QString& sql, const BindList& binds)
+{
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("ORA-03114"), QStringLiteral("not connected to ORACLE"));
+    SubstituteServer::trace(m_state->user, sql, binds);
+    static const QRegularExpression setRoleStart(QStringLiteral("^\\s*SET\\s+ROLE\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (setRoleStart.match(sql).hasMatch()) {
+        setRole(sql);
+        return nullptr;
+    }
+    const SqlStatement statement = SqlParser::parse(sql);
+    startStatement();
+    if (statement.kind == SqlStatement::Kind::Block) {
+        runBlock(sql, statement, binds);
+        return nullptr;
+    }
+    OracleTranslator translator(m_catalog, sql);
+    OracleTranslator::Translation t = translator.translateQuery(*statement.query);
+    if (t.usesServerObjects)
+        requireRole();
+    auto st = m_db->prepare(t.sql);
+    bindAll(*st, t.bindNames, binds);
+    return std::make_unique<SubstituteCursor>(std::move(st), std::move(t.columns));
+}
