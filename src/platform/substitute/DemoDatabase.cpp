@@ -227,7 +227,7 @@ DemoDatabase::Summary DemoDatabase::create(const Options& options)
             lot.production = day.addDays(-1 - dice.below(15));
             lot.slaughter = dice.chance(85) ? lot.production.addDays(-1 - dice.below(2)) : QDate();
             lot.printedDate = dice.chance(15);
-            lot.label = dice.chance(85) ? nextLabel++ : 0;
+            lot.label = dice.chance(95) ? nextLabel++ : 0;
             lots[size_t(p)].push_back(lot);
         }
     }
@@ -309,8 +309,8 @@ DemoDatabase::Summary DemoDatabase::create(const Options& options)
         run(*boxInsert, {boxId, item.id, products[item.product].id, stamp(QDateTime(lot.production, QTime(0, 0))), weight});
         if (item.onDay)
             ++summary.boxes;
-        // One box in twenty has no lot row.
-        if (!dice.chance(5)) {
+        // A few boxes have no lot row.
+        if (!dice.chance(3)) {
             const int sif = lot.sif ? lot.sif : company->sif;
             const QVariant slaughter = lot.slaughter.isValid() ? QVariant(stamp(QDateTime(lot.slaughter, QTime(0, 0)))) : QVariant();
             const QVariant printed = lot.printedDate ? QVariant(stamp(QDateTime(lot.production, QTime(0, 0)))) : QVariant();

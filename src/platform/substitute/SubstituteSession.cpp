@@ -14,6 +14,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -55,7 +57,9 @@ public:
                 const double d = v.toDouble(&ok);
                 if (!ok)
                     throw DatabaseError(QStringLiteral("ORA-01722"), QStringLiteral("invalid number in column %1").arg(m_columns[i].name));
-                row[i] = d;
+                // Oracle computes in decimal: a sum of weights is exact there. Rounding to the 15
+                // digits a double holds gives the value Oracle's client would deliver.
+                row[i] = d == std::trunc(d) ? d : std::strtod(QByteArray::number(d, 'g', 15).constData(), nullptr);
                 break;
             }
             case ServerColumn::Kind::Date: {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Connection.h"
+#include "DriverCursor.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class SubstituteDatabase;
+
+// A small substitute server database in a temporary folder, with one login (TESTE / "s3nh@=x")
+// that may work with companies 1 and 2, and the role password below. Tests load their own rows
+// in SQLite dialect through db().
+class SubstituteFixture
+{
+public:
+    static const QString User;
+    static const QString Password;
+    static const QString RolePassword;
+
+    SubstituteFixture();
+    ~SubstituteFixture();
+
+    QString path() const { return m_path; }
+    SubstituteDatabase& db() { return *m_db; }
+
+    // A connection to the fixture as TESTE, not yet connected.
+    std::unique_ptr<Connection> connection() const;
+    // Connected, with the role set.
+    std::unique_ptr<Connection> session() const;
+
+    // Runs a query and renders its rows: fields joined by "|", rows by ";", null as "~".
+    static QString rows(Connection& connection, const QString& sql, const BindList& binds = {});
+    static QString render(const QVariant& value);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<SubstituteDatabase> m_db;
+};
