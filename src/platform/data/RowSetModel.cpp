@@ -11,13 +11,20 @@ RowSetModel::RowSetModel(RowSet* rowSet, QObject* parent)
 {
     m_columns = rowSet->isActive() ? rowSet->fieldCount() : 0;
     connect(rowSet, &RowSet::rowsReset, this, [this] {
+        m_notifying = true;
         beginResetModel();
         m_columns = m_rowSet->isActive() ? m_rowSet->fieldCount() : 0;
         endResetModel();
+        m_notifying = false;
     });
-    connect(rowSet, &RowSet::rowsAboutToBeAppended, this,
-            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
-    connect(rowSet, &RowSet::rowsAppended, this, [this] { endInsertRows(); });
+    connect(rowSet, &RowSet::rowsAboutToBeAppended, this, [this](int first, int last) {
+        m_notifying = true;
+        beginInsertRows(QModelIndex(), first, last);
+    });
+    connect(rowSet, &RowSet::rowsAppended, this, [this] {
+        endInsertRows();
+        m_notifying = false;
+    });
     connect(rowSet, &RowSet::rowChanged, this, [this](int row) {
         Q_EMIT dataChanged(index(row, 0), index(row, m_columns - 1));
     });
@@ -72,7 +79,7 @@ QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int r
 
 bool RowSetModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_rowSet && m_rowSet->isActive() && !m_rowSet->allFetched();
+    return !parent.isValid() && !m_notifying && m_rowSet && m_rowSet->isActive() && !m_rowSet->allFetched();
 }
 
 void RowSetModel::fetchMore(const QModelIndex& parent)

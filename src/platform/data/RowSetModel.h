@@ -26,4 +26,6 @@ public:
 private:
     QPointer<RowSet> m_rowSet;
     int m_columns = 0;
+    // Views ask for more rows from inside change notifications; fetching then would nest changes.
+    bool m_notifying = false;
 };

@@ -1,0 +1,312 @@
+// The data layer: parameter lists, named parameters, type mapping, connections and their
+// hooks, and in-memory row sets with their item-model adapter.
+
+#include "Connection.h"
+#include "DatabaseError.h"
+#include "OracleCatalog.h"
+#include "Query.h"
+#include "RowSet.h"
+#include "RowSetModel.h"
+#include "SqlParameterScanner.h"
+#include "SubstituteDatabase.h"
+#include "SubstituteFixture.h"
+#include "TypeMapping.h"
+
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(FieldType)
+
+namespace {
+
+// The main connection's mapping rules.
+TypeMapping moduleRules()
+{
+    const int any = TypeMapping::Any;
+    return TypeMapping({
+        {FieldType::FmtBCD, 0, 38, 1, 38, FieldType::Double},
+        {FieldType::BCD, 0, 2, 0, 0, FieldType::SByte},
+        {FieldType::BCD, 3, 4, 0, 0, FieldType::Int16},
+        {FieldType::BCD, 5, 8, 0, 0, FieldType::Int32},
+        {FieldType::DateTime, any, any, any, any, FieldType::DateTimeStamp},
+    });
+}
+
+} // namespace
+
+// Runs the statement and checks that it fails with a database error whose text holds the fragment.
+#define QVERIFY_THROWS_DB(statement, fragment)                                                           \
+    do {                                                                                                 \
+        try {                                                                                            \
+            statement;                                                                                   \
+            QFAIL("no error: " #statement);                                                              \
+        } catch (const DatabaseError& e) {                                                               \
+            QVERIFY2(e.text().contains(QLatin1String(fragment)), qPrintable(e.text()));                  \
+        }                                                                                                \
+    } while (false)
+
+class DataLayerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SubstituteFixture> m_fixture;
+    std::unique_ptr<Connection> m_session;
+
+    std::unique_ptr<RowSet> openProducts(Query& query, int packet = -1)
+    {
+        query.setConnection(m_session.get());
+        query.setSql(QStringLiteral("select sequencial_produto, descricao, tipo_classificacao from tarvo_ven.produto order by sequencial_produto"));
+        auto rows = std::make_unique<RowSet>();
+        rows->setQuery(&query);
+        rows->setPacketRecords(packet);
+        rows->open();
+        return rows;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_fixture = std::make_unique<SubstituteFixture>();
+        m_fixture->db().exec(QStringLiteral(
+            "INSERT INTO \"tarvo_ven.produto\" VALUES (10, 1, 'Picanha', 'CAIXA', 'CCO'), (20, 2, 'alcatra', 'CAIXA', NULL),"
+            " (30, 3, 'Acém', 'SACO', 'SCO'), (40, 4, 'PICANHA FATIADA', 'CAIXA', 'CCO'), (50, 5, 'Cupim', 'CAIXA', 'CCO')"));
+        m_session = m_fixture->session();
+        m_session->setTypeMapping(moduleRules());
+    }
+
+    void parameterText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("CR LF lines, name in other case") << "SERVER NAME=db\r\nUSER NAME=u" << "user name" << "u";
+        QTest::newRow("value holding =") << "PASSWORD=a=b=" << "PASSWORD" << "a=b=";
+        QTest::newRow("blank before = belongs to the name") << "SERVER NAME =db" << "SERVER NAME" << "";
+        QTest::newRow("blanks of the value are kept") << "A= x " << "A" << " x ";
+        QTest::newRow("first line wins") << "USER NAME=a\nuser name=b" << "USER NAME" << "a";
+        QTest::newRow("CR alone separates") << "A=1\rB=2" << "B" << "2";
+        QTest::newRow("line without =") << "A\nB=2" << "A" << "";
+        QTest::newRow("missing name") << "A=1" << "B" << "";
+    }
+
+    void parameterText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QCOMPARE(ConnectionParams::parse(text).value(name), value);
+    }
+
+    void namedParameters_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("a name twice is one parameter") << "select :a, :b from dual where :A = 1" << QStringList{"a", "b"};
+        QTest::newRow("literals, quoted names and comments") << "select ':x', \"y:z\" /* :c */ from t -- :d\n where k = :k" << QStringList{"k"};
+        QTest::newRow("PL/SQL assignment") << "begin x := :v; end;" << QStringList{"v"};
+    }
+
+    void namedParameters()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, names);
+        QCOMPARE(SqlParameterScanner::names(sql), names);
+    }
+
+    void typeMapping_data()
+    {
+        QTest::addColumn<QString>("declaration");
+        QTest::addColumn<bool>("withRules");
+        QTest::addColumn<FieldType>("type");
+        QTest::newRow("decimal with fraction") << "NUMBER(12,3)" << true << FieldType::Double;
+        QTest::newRow("2 digits") << "NUMBER(2)" << true << FieldType::SByte;
+        QTest::newRow("3 digits") << "NUMBER(3)" << true << FieldType::Int16;
+        QTest::newRow("4 digits") << "NUMBER(4)" << true << FieldType::Int16;
+        QTest::newRow("5 digits") << "NUMBER(5)" << true << FieldType::Int32;
+        QTest::newRow("8 digits") << "NUMBER(8)" << true << FieldType::Int32;
+        QTest::newRow("9 digits match no rule") << "NUMBER(9)" << true << FieldType::BCD;
+        QTest::newRow("unconstrained number") << "NUMBER" << true << FieldType::Double;
+        QTest::newRow("date") << "DATE" << true << FieldType::DateTimeStamp;
+        QTest::newRow("text") << "VARCHAR2(40)" << true << FieldType::String;
+        QTest::newRow("no rules: 2 digits stay BCD") << "NUMBER(2)" << false << FieldType::BCD;
+        QTest::newRow("no rules: decimal stays FmtBCD") << "NUMBER(12,3)" << false << FieldType::FmtBCD;
+        QTest::newRow("no rules: date stays DateTime") << "DATE" << false << FieldType::DateTime;
+    }
+
+    void typeMapping()
+    {
+        QFETCH(QString, declaration);
+        QFETCH(bool, withRules);
+        QFETCH(FieldType, type);
+        const ServerColumn column = OracleCatalog::columnFromDeclaration(QStringLiteral("C"), declaration, false);
+        QCOMPARE(fieldTypeName((withRules ? moduleRules() : TypeMapping()).map(column)), fieldTypeName(type));
+    }
+
+    void connectRunsHooksAroundLogonAndOnFirstStatement()
+    {
+        auto c = m_fixture->connection();
+        QStringList calls;
+        c->setBeforeConnect([&](Connection&) { calls << QStringLiteral("before"); });
+        c->setAfterConnect([&](Connection& self) {
+            calls << QStringLiteral("after");
+            self.execute(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY ") + SubstituteFixture::RolePassword, {});
+        });
+        // A statement on a closed connection connects it first.
+        QCOMPARE(SubstituteFixture::rows(*c, QStringLiteral("select count(*) from tarvo_ven.produto")), QStringLiteral("5"));
+        QCOMPARE(calls, (QStringList{"before", "after"}));
+
+        c->setParam(Connection::PasswordParam, SubstituteFixture::Password);
+        QVERIFY2(c->isConnected(), "setting a parameter to its value keeps the connection");
+        c->setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("2"));
+        QVERIFY2(!c->isConnected(), "a changed parameter closes the connection");
+        c->open();
+        QCOMPARE(calls.size(), 4);
+    }
+
+    void failedAfterConnectLeavesTheConnectionOpen()
+    {
+        auto c = m_fixture->connection();
+        c->setAfterConnect([](Connection& self) { self.execute(QStringLiteral("BEGIN TARVO.SET_NLS_PARAMETERS; END;"), {}); });
+        QVERIFY_THROWS_DB(c->open(), "ORA-01031");
+        QVERIFY(c->isConnected());
+    }
+
+    void failedLogonLeavesTheConnectionClosed()
+    {
+        auto c = m_fixture->connection();
+        c->setParam(Connection::PasswordParam, QStringLiteral("errada"));
+        QVERIFY_THROWS_DB(c->open(), "ORA-01017");
+        QVERIFY(!c->isConnected());
+    }
+
+    void queryParameters()
+    {
+        Query q;
+        q.setConnection(m_session.get());
+        q.setSql(QStringLiteral("select count(*) from tarvo_ven.produto where sequencial_produto = decode(:p, 0, sequencial_produto, :P)"));
+        QCOMPARE(q.params().size(), size_t(1));
+        q.setParamValue(QStringLiteral("P"), 30);
+        QCOMPARE(q.paramValue(QStringLiteral("p")).userType(), int(QMetaType::Double));
+        q.setSql(q.sql() + QStringLiteral(" and :d is not null"));
+        QCOMPARE(q.paramValue(QStringLiteral("p")).toDouble(), 30.0);
+        q.setParamValue(QStringLiteral("d"), QDate(2024, 3, 5));
+        QCOMPARE(q.paramValue(QStringLiteral("d")).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC));
+        std::unique_ptr<DriverCursor> cursor = q.openCursor();
+        std::vector<QVariant> row;
+        QVERIFY(cursor->fetch(row));
+        QCOMPARE(row[0].toInt(), 1);
+        QVERIFY_THROWS_DB(q.setParamValue(QStringLiteral("nada"), 1), "Parameter [nada] not found");
+    }
+
+    void rowSetFieldsAndCursor()
+    {
+        Query q;
+        auto rows = openProducts(q);
+        QCOMPARE(rows->fieldCount(), 3);
+        QCOMPARE(rows->field(0).fieldName(), QStringLiteral("SEQUENCIAL_PRODUTO"));
+        QCOMPARE(rows->field(0).dataType(), FieldType::Double);
+        QVERIFY(rows->field(0).required());
+        QCOMPARE(rows->field(1).dataType(), FieldType::String);
+        QCOMPARE(rows->field(1).size(), 60);
+        QVERIFY(!rows->field(1).required());
+        QCOMPARE(rows->field(2).providerFlags(), ProviderFlags(pfInUpdate) | pfInWhere);
+
+        QCOMPARE(rows->recordCount(), 5);
+        QVERIFY(rows->bof());
+        QCOMPARE(rows->value(QStringLiteral("descricao")).toString(), QStringLiteral("Picanha"));
+        rows->prior();
+        QVERIFY(rows->bof());
+        QStringList seen;
+        for (rows->first(); !rows->eof(); rows->next())
+            seen << rows->value(1).toString();
+        QCOMPARE(seen.size(), 5);
+        QCOMPARE(rows->recNo(), 5);
+        rows->setRecNo(2);
+        QCOMPARE(rows->value(0).toInt(), 20);
+        QVERIFY(rows->value(2).isNull());
+        rows->last();
+        QVERIFY(rows->eof());
+        QCOMPARE(rows->value(0).toInt(), 50);
+    }
+
+    void rowSetSearches()
+    {
+        Query q;
+        auto rows = openProducts(q);
+        QVERIFY(rows->locate({QStringLiteral("DESCRICAO")}, {QStringLiteral("picanha f")}, RowSet::CaseInsensitive | RowSet::PartialKey));
+        QCOMPARE(rows->value(0).toInt(), 40);
+        QVERIFY(!rows->locate({QStringLiteral("DESCRICAO")}, {QStringLiteral("picanha")}));
+        QCOMPARE(rows->value(0).toInt(), 40);
+
+        rows->setIndexFieldNames(QStringLiteral("DESCRICAO"));
+        rows->first();
+        QCOMPARE(rows->value(1).toString(), QStringLiteral("Acém"));
+        QVERIFY(rows->findNearest({QStringLiteral("D")}));
+        QCOMPARE(rows->value(1).toString(), QStringLiteral("PICANHA FATIADA"));
+        QVERIFY(!rows->findNearest({QStringLiteral("zzz")}));
+        QCOMPARE(rows->value(1).toString(), QStringLiteral("alcatra"));
+
+        rows->setIndexFieldNames(QString());
+        rows->setFilter([](const RowSet& set, int row) { return set.valueAt(row, 2).toString() == QLatin1String("CCO"); });
+        QCOMPARE(rows->recordCount(), 3);
+        rows->clearFilter();
+        QCOMPARE(rows->recordCount(), 5);
+    }
+
+    void rowSetEditsInMemory()
+    {
+        Query q;
+        auto rows = openProducts(q);
+        rows->setRecNo(3);
+        QVERIFY_THROWS_DB(rows->setValue(1, QStringLiteral("x")), "not in edit");
+        rows->edit();
+        rows->setValue(QStringLiteral("DESCRICAO"), QStringLiteral("Acém moído"));
+        QCOMPARE(rows->value(1).toString(), QStringLiteral("Acém moído"));
+        rows->cancel();
+        QCOMPARE(rows->value(1).toString(), QStringLiteral("Acém"));
+        rows->edit();
+        rows->setValue(1, QStringLiteral("Acém moído"));
+        rows->post();
+        rows->first();
+        rows->setRecNo(3);
+        QCOMPARE(rows->value(1).toString(), QStringLiteral("Acém moído"));
+        QCOMPARE(SubstituteFixture::rows(*m_session, QStringLiteral("select descricao from tarvo_ven.produto where sequencial_produto = 30")),
+                 QStringLiteral("Acém"));
+    }
+
+    void rowSetFetchesInPackets()
+    {
+        Query q;
+        auto rows = openProducts(q, 2);
+        QCOMPARE(rows->recordCount(), 2);
+        QVERIFY(!rows->allFetched());
+        RowSetModel model(rows.get());
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.columnCount(), 3);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("DESCRICAO"));
+        QVERIFY(model.canFetchMore(QModelIndex()));
+        model.fetchMore(QModelIndex());
+        QCOMPARE(model.rowCount(), 4);
+        rows->setRecNo(4);
+        rows->next(); // moving past the fetched rows fetches the next packet
+        QCOMPARE(rows->value(0).toInt(), 50);
+        QCOMPARE(model.rowCount(), 5);
+        rows->next();
+        QVERIFY(rows->eof());
+        QVERIFY(rows->allFetched());
+        QVERIFY(!model.canFetchMore(QModelIndex()));
+        QCOMPARE(model.data(model.index(4, 1)).toString(), QStringLiteral("Cupim"));
+
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rows->close();
+        QCOMPARE(model.rowCount(), 0);
+        rows->open();
+        QCOMPARE(model.rowCount(), rows->recordCount());
+        rows->fetchAll();
+        QCOMPARE(model.rowCount(), 5);
+    }
+};
+
+QTEST_GUILESS_MAIN(DataLayerTest)
+#include "tst_data_layer.moc"
