@@ -107,6 +107,7 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         QTest::newRow("parameter left unbound") << "select 1 from dual where 1 = :nada" << "ORA-01008" << "nada";
         QTest::newRow("invalid number") << "select to_number('abc') from dual" << "ORA-01722" << "";
         QTest::newRow("unknown procedure") << "BEGIN TARVO.NAO_EXISTE; END;" << "ORA-06550" << "TARVO.NAO_EXISTE";
+        QTest::newRow("ROWNUM in a grouped query") << "select count(*) from tarvo_fis.empresa where rownum <= 1" << "ORA-03001" << "ROWNUM";
         QTest::newRow("unterminated literal") << "select 'abc from dual" << "ORA-01756" << "";
     }
 

@@ -227,7 +227,8 @@ DemoDatabase::Summary DemoDatabase::create(const Options& options)
             lot.production = day.addDays(-1 - dice.below(15));
             lot.slaughter = dice.chance(85) ? lot.production.addDays(-1 - dice.below(2)) : QDate();
             lot.printedDate = dice.chance(15);
-            lot.label = dice.chance(95) ? nextLabel++ : 0;
+            // The first lot of the first product never got a label.
+            lot.label = (p > 0 || k > 0) && dice.chance(95) ? nextLabel++ : 0;
             lots[size_t(p)].push_back(lot);
         }
     }
@@ -248,12 +249,19 @@ DemoDatabase::Summary DemoDatabase::create(const Options& options)
     std::vector<Item> items;
     qint64 orderId = 50001, itemId = 700001, salesOrderId = 80001;
     bool missingDestinationUsed = false;
+    // Products the first order of the day always carries, so that every demo day shows them:
+    // the two sharing a description, the one without material, and a "CCO" product.
+    std::vector<int> mustShip = {19, 20, 22, 0};
     bool lateOrderMade = false;
     auto addOrder = [&](const Company& c, const QDateTime& invoiced, bool onDay) {
         run(*orderInsert, {orderId, c.code, stamp(invoiced)});
         const int itemCount = 2 + dice.below(5);
         for (int k = 0; k < itemCount; ++k) {
-            const int product = dice.below(ProductCount);
+            int product = dice.below(ProductCount);
+            if (onDay && !mustShip.empty()) {
+                product = mustShip.back();
+                mustShip.pop_back();
+            }
             int destination = destinations[dice.below(int(sizeof destinations / sizeof destinations[0]))].id;
             if (onDay && !missingDestinationUsed && c.demoRight) {
                 destination = MissingDestination;
@@ -297,8 +305,11 @@ DemoDatabase::Summary DemoDatabase::create(const Options& options)
     int lastPercent = -1;
     for (int b = 0; b < options.boxes; ++b) {
         const bool onDay = dice.below(10) != 0 || otherItems.empty();
-        const Item& item = items[onDay ? dayItems[size_t(dice.below(int(dayItems.size())))]
-                                       : otherItems[size_t(dice.below(int(otherItems.size())))]];
+        // Every item of the day gets a box before the rest are dealt at random.
+        const size_t pick = size_t(b) < dayItems.size() ? dayItems[size_t(b)]
+            : onDay                                      ? dayItems[size_t(dice.below(int(dayItems.size())))]
+                                                         : otherItems[size_t(dice.below(int(otherItems.size())))];
+        const Item& item = items[pick];
         const Company* company = &companies[0];
         for (const Company& c : companies) {
             if (c.code == item.company)
@@ -309,8 +320,8 @@ DemoDatabase::Summary DemoDatabase::create(const Options& options)
         run(*boxInsert, {boxId, item.id, products[item.product].id, stamp(QDateTime(lot.production, QTime(0, 0))), weight});
         if (item.onDay)
             ++summary.boxes;
-        // A few boxes have no lot row.
-        if (!dice.chance(3)) {
+        // A few boxes have no lot row; the first day box is one of them.
+        if (b != 0 && !dice.chance(3)) {
             const int sif = lot.sif ? lot.sif : company->sif;
             const QVariant slaughter = lot.slaughter.isValid() ? QVariant(stamp(QDateTime(lot.slaughter, QTime(0, 0)))) : QVariant();
             const QVariant printed = lot.printedDate ? QVariant(stamp(QDateTime(lot.production, QTime(0, 0)))) : QVariant();

@@ -69,6 +69,15 @@ void flattenAnd(const SqlExpr* e, std::vector<const SqlExpr*>& out)
     }
 }
 
+bool hasAggregate(const SqlExpr& e)
+{
+    static const QStringList aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MIN"),
+                                           QStringLiteral("MAX"), QStringLiteral("AVG")};
+    if (e.kind == SqlExpr::Kind::Function && !e.hasOver && e.parts.size() == 1 && aggregates.contains(e.parts[0]))
+        return true;
+    return std::any_of(e.args.begin(), e.args.end(), [](const SqlExprPtr& a) { return hasAggregate(*a); });
+}
+
 bool isRownum(const SqlExpr& e)
 {
     return e.kind == SqlExpr::Kind::Column && e.parts.size() == 1 && e.parts[0] == QLatin1String("ROWNUM");
@@ -475,6 +484,10 @@ QString OracleTranslator::select(const SqlSelect& s, const Scope* parent, std::v
     if (orderBy && !orderBy->empty())
         sql += QStringLiteral(" ORDER BY ") + orderItems(*orderBy, &scope, columns);
     if (!limit.isEmpty()) {
+        // Oracle numbers rows before it groups them; a LIMIT would count groups instead.
+        if (s.distinct || !s.groupBy.empty() || s.having
+            || std::any_of(s.items.begin(), s.items.end(), [](const SqlSelectItem& i) { return hasAggregate(*i.expr); }))
+            unsupported(QStringLiteral("ROWNUM in a grouped or DISTINCT query; filter ROWNUM in an inner query"));
         sql += QStringLiteral(" LIMIT ") + limit;
         if (wrapLimit)
             sql = QStringLiteral("SELECT * FROM (") + sql + QLatin1Char(')');

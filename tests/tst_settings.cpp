@@ -1,0 +1,107 @@
+// Deployment settings: where they are read from, what is refused, and that the role password
+// never shows in an error.
+
+#include "DeploymentSettings.h"
+#include "SettingsError.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class SettingsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString& name, const QByteArray& content, QFileDevice::Permissions permissions)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(content);
+        file.close();
+        file.setPermissions(permissions);
+        return path;
+    }
+
+    static QString errorOf(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const SettingsError& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    }
+
+private Q_SLOTS:
+    void readsTheFileNamedByTheEnvironment()
+    {
+        const QString path = write(QStringLiteral("a.conf"), "# comment\n\ndriver = QOCI\nrole_password = ABCDEFGHIJKLMNOPQRSTUVWXYZ012\n",
+                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(path));
+        const DeploymentSettings settings = DeploymentSettings::load();
+        qunsetenv(DeploymentSettings::EnvironmentVariable);
+        QCOMPARE(settings.sourceFile(), path);
+        QCOMPARE(settings.driver(), QStringLiteral("QOCI"));
+        QCOMPARE(settings.rolePassword(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012"));
+    }
+
+    void withoutAFileTheSubstituteServesAndNoPasswordIsKnown()
+    {
+        qunsetenv(DeploymentSettings::EnvironmentVariable);
+        const DeploymentSettings settings = DeploymentSettings::load(); // nothing beside the test binary
+        QCOMPARE(settings.driver(), QStringLiteral("substitute"));
+        QVERIFY(!settings.hasRolePassword());
+        QVERIFY(errorOf([&] { settings.rolePassword(); }).contains(QLatin1String("role_password is missing")));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("private_");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("readable by others") << QByteArray("role_password = ABCDEFGHIJKLMNOPQRSTUVWXYZ012\n") << false << "can be read or written by other users";
+        QTest::newRow("unknown setting") << QByteArray("rolepassword = X\n") << true << "Unknown setting \"rolepassword\"";
+        QTest::newRow("line without =") << QByteArray("driver\n") << true << "Line 1";
+        QTest::newRow("empty driver") << QByteArray("driver =\n") << true << "driver";
+    }
+
+    void refusals()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, private_);
+        QFETCH(QString, error);
+        const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const QString path = write(QStringLiteral("r.conf"), content, private_ ? owner : owner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+        const QString message = errorOf([&] { DeploymentSettings::fromFile(path); });
+        QVERIFY2(message.contains(error), qPrintable(message));
+        QVERIFY2(message.contains(path), "the message names the file");
+    }
+
+    void rolePasswordOfTheWrongFormIsNamedNotShown_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("too short") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ01";
+        QTest::newRow("lower case") << "abcdefghijklmnopqrstuvwxyz012";
+        QTest::newRow("with a blank and SQL") << "ABC DEF; DROP TABLE X; XXXXXX";
+    }
+
+    void rolePasswordOfTheWrongFormIsNamedNotShown()
+    {
+        QFETCH(QString, password);
+        const QString path = write(QStringLiteral("p.conf"), "role_password = " + password.toUtf8() + "\n",
+                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const DeploymentSettings settings = DeploymentSettings::fromFile(path);
+        const QString message = errorOf([&] { settings.rolePassword(); });
+        QVERIFY2(message.contains(QLatin1String("role_password")), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("29 upper-case letters and digits")), qPrintable(message));
+        QVERIFY2(!message.contains(password.trimmed()), "the value stays secret");
+    }
+};
+
+QTEST_GUILESS_MAIN(SettingsTest)
+#include "tst_settings.moc"
