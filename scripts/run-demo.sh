@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the module (Qt 6, release), writes a fresh demo database
+# into build-qt6-release/demo and shows the shipping day it holds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+build=build-qt6-release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" -j "$(nproc)"
+
+demo="$build/demo"
+date=${DEMO_DATE:-$(date +%F)}
+rm -rf "$demo"
+"$build/tools/preembarque" demo-db --out "$demo" --date "$date" "$@"
+echo
+PREEMBARQUE_CONFIG="$demo/preembarque.conf" "$build/tools/preembarque" summary --connect "$demo/connect.txt" --data "$date"
