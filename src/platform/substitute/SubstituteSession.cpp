@@ -138,6 +138,9 @@ void SubstituteSession::open(const ConnectionParams& params)
             state->rights.insert(int(rights->columnInt64(0)));
     } // functions can only be installed while no statement is active
 
+    // The report's statement reads a large day ten times over (once per report type): keep the
+    // file mapped and the pages cached instead of asking the operating system again each pass.
+    db->exec(QStringLiteral("PRAGMA mmap_size = 268435456; PRAGMA cache_size = -32768; PRAGMA temp_store = MEMORY"));
     // LIKE is case-sensitive in Oracle; the session's like() replaces SQLite's.
     SubstituteFunctions::install(*db, state);
     m_catalog = OracleCatalog::read(*db);
