@@ -1,0 +1,117 @@
+// preembarque-host: stands in for the host ERP. It loads the module by path at run time, looks
+// its exports up by name and calls them as the ERP does: DBSyncXE with a connection text,
+// SetEmpresa when asked, then LibExit, and unloads the library.
+
+#include "preembarque_exports.h"
+
+#include <QFile>
+#include <QLibrary>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+const char* const usage = "Usage: preembarque-host --library PATH --connect FILE [--empresa N] [--cycles N]\n";
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "preembarque-host: %s\n", message.toLocal8Bit().constData());
+    return 1;
+}
+
+struct Exports
+{
+    DBSyncXEFunction dbSync;
+    SetEmpresaFunction setEmpresa;
+    LibExitFunction libExit;
+    LibLastErrorFunction lastError;
+
+    QString error() const
+    {
+        const int size = lastError(nullptr, 0);
+        QByteArray text(size + 1, '\0');
+        lastError(text.data(), size + 1);
+        return QString::fromLocal8Bit(text.constData(), size);
+    }
+};
+
+// One load, connect, release and unload cycle; returns the exit code.
+int cycle(const QString& path, const QByteArray& parameters, const QString& empresa)
+{
+    QLibrary library(path);
+    if (!library.load())
+        return fail(QStringLiteral("cannot load %1: %2").arg(path, library.errorString()));
+    Exports e{reinterpret_cast<DBSyncXEFunction>(library.resolve("DBSyncXE")),
+              reinterpret_cast<SetEmpresaFunction>(library.resolve("SetEmpresa")),
+              reinterpret_cast<LibExitFunction>(library.resolve("LibExit")),
+              reinterpret_cast<LibLastErrorFunction>(library.resolve("LibLastError"))};
+    if (!e.dbSync || !e.setEmpresa || !e.libExit || !e.lastError)
+        return fail(QStringLiteral("%1 does not export DBSyncXE, SetEmpresa, LibExit and LibLastError").arg(path));
+
+    int code = 0;
+    e.dbSync(nullptr, nullptr, parameters.constData());
+    if (!e.error().isEmpty()) {
+        code = fail(QStringLiteral("DBSyncXE: ") + e.error());
+    } else if (!empresa.isEmpty()) {
+        e.setEmpresa(empresa.toDouble());
+        if (!e.error().isEmpty())
+            code = fail(QStringLiteral("SetEmpresa: ") + e.error());
+    }
+    e.libExit();
+    if (!e.error().isEmpty())
+        code = fail(QStringLiteral("LibExit: ") + e.error());
+    if (!library.unload())
+        return fail(QStringLiteral("cannot unload %1: %2").arg(path, library.errorString()));
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QString library, connect, empresa;
+    int cycles = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QString option = QString::fromLocal8Bit(argv[i]);
+        if (i + 1 >= argc) {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+        const QString value = QString::fromLocal8Bit(argv[++i]);
+        if (option == QLatin1String("--library")) {
+            library = value;
+        } else if (option == QLatin1String("--connect")) {
+            connect = value;
+        } else if (option == QLatin1String("--empresa")) {
+            bool ok = false;
+            value.toDouble(&ok);
+            if (!ok)
+                return fail(QStringLiteral("--empresa needs a number, not \"%1\"").arg(value));
+            empresa = value;
+        } else if (option == QLatin1String("--cycles")) {
+            bool ok = false;
+            cycles = value.toInt(&ok);
+            if (!ok || cycles < 1)
+                return fail(QStringLiteral("--cycles needs a positive whole number, not \"%1\"").arg(value));
+        } else {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+    }
+    if (library.isEmpty() || connect.isEmpty()) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    QFile file(connect);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1: %2").arg(connect, file.errorString()));
+    const QByteArray parameters = file.readAll();
+    for (int i = 0; i < cycles; ++i) {
+        if (const int code = cycle(library, parameters, empresa))
+            return code;
+    }
+    std::printf("preembarque-host: %d cycle(s) of DBSyncXE%s and LibExit succeeded.\n", cycles,
+                empresa.isEmpty() ? "" : ", SetEmpresa");
+    return 0;
+}

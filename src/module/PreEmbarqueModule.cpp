@@ -1,0 +1,91 @@
+#include "PreEmbarqueModule.h"
+
+#include "Connection.h"
+#include "DatabaseError.h"
+#include "FormatSettings.h"
+#include "ModuleApplication.h"
+#include "SubstituteServer.h"
+#include "TGlobal_Library.h"
+
+#include <exception>
+
+namespace {
+
+QByteArray& lastErrorText()
+{
+    static QByteArray text;
+    return text;
+}
+
+} // namespace
+
+void PreEmbarqueModule::load()
+{
+    // Nothing to complete for a grid toolkit: the module's grids are Qt's own.
+    SubstituteServer::registerDriver();
+    Global_Library = new TGlobal_Library(ModuleApplication::owner());
+    FormatSettings::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+}
+
+void PreEmbarqueModule::release()
+{
+    TGlobal_Library* library = Global_Library;
+    Global_Library = nullptr;
+    delete library;
+    ModuleApplication::release();
+}
+
+void PreEmbarqueModule::unload()
+{
+    release();
+}
+
+TGlobal_Library& PreEmbarqueModule::library()
+{
+    if (!Global_Library)
+        throw DatabaseError(QString(), QStringLiteral("The module has been released (LibExit); load it again."));
+    return *Global_Library;
+}
+
+void PreEmbarqueModule::synchronise(const char* parameters)
+{
+    ModuleApplication::ensureInstance();
+    const ConnectionParams text = ConnectionParams::parse(parameters ? QString::fromLocal8Bit(parameters) : QString());
+    Connection* connection = library().DBXConnection;
+    // Writing the parameters of an open connection closes it: every hand-over reconnects.
+    connection->close();
+    connection->setParam(Connection::DatabaseParam, text.value(QStringLiteral("SERVER NAME")));
+    connection->setParam(Connection::UserNameParam, text.value(QStringLiteral("USER NAME")));
+    connection->setParam(Connection::PasswordParam, text.value(QStringLiteral("PASSWORD")));
+    const QString company = text.value(QStringLiteral("DEFAULT COMPANY"));
+    if (company.isEmpty())
+        connection->removeParam(QStringLiteral("DEFAULT COMPANY"));
+    else
+        connection->setParam(QStringLiteral("DEFAULT COMPANY"), company);
+    connection->open();
+}
+
+QByteArray PreEmbarqueModule::lastError()
+{
+    return lastErrorText();
+}
+
+void PreEmbarqueModule::clearLastError()
+{
+    lastErrorText().clear();
+}
+
+void PreEmbarqueModule::keepCurrentError()
+{
+    QString text;
+    try {
+        throw;
+    } catch (const DatabaseError& e) {
+        text = e.text();
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("Unknown error");
+    }
+    lastErrorText() = text.toLocal8Bit();
+}

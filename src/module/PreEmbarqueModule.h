@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class TGlobal_Library;
+
+// The module's life as the host sees it: what happens while the library loads, the release
+// sequence of LibExit, and the error text kept for the host. No exception leaves an export:
+// run() catches it and keeps its text.
+class PreEmbarqueModule
+{
+public:
+    // Load-time initialisation: the session data module (connections closed), the short date
+    // format. No database access.
+    static void load();
+    // LibExit: frees the module-wide objects in their order, then the Qt instance the module made.
+    static void release();
+    // Frees whatever the host left when it unloads the library without LibExit.
+    static void unload();
+
+    // Runs the body of an export: clears the last error, and keeps the text of any error.
+    template <typename Body>
+    static void run(Body body)
+    {
+        clearLastError();
+        try {
+            body();
+        } catch (...) {
+            keepCurrentError();
+        }
+    }
+
+    static QByteArray lastError();
+    static void clearLastError();
+
+    // The session data module; throws once LibExit has released it.
+    static TGlobal_Library& library();
+    // The connection parameter text as DBSyncXE reads it, applied to the main connection.
+    static void synchronise(const char* parameters);
+
+private:
+    static void keepCurrentError();
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+// The exported functions of the pre-shipment control module, looked up by name by the host.
+// On 32-bit Windows they follow the host's plug-in calling convention (stdcall) and are
+// exported without decoration (preembarque.def); elsewhere the platform's default applies.
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define PREEMBARQUE_CALL __stdcall
+#else
+#define PREEMBARQUE_CALL
+#endif
+
+#if defined(_WIN32)
+#define PREEMBARQUE_API extern "C" __declspec(dllexport)
+#else
+#define PREEMBARQUE_API extern "C" __attribute__((visibility("default")))
+#endif
+
+// Hands over the connection parameter text (NAME=VALUE lines: "SERVER NAME", "USER NAME",
+// "PASSWORD", "DEFAULT COMPANY"; 8-bit text in the system code page) and connects. The first
+// two arguments are not read; a null text counts as empty.
+typedef void(PREEMBARQUE_CALL* DBSyncXEFunction)(void* unused1, void* unused2, const char* parameters);
+// Fixes the company in force on the server for the session.
+typedef void(PREEMBARQUE_CALL* SetEmpresaFunction)(double company);
+// Releases the module-wide objects; the last call before the host unloads the library.
+typedef void(PREEMBARQUE_CALL* LibExitFunction)();
+// The text of the error that ended the last export call, for hosts that cannot catch the
+// module's exceptions: "" (and 0) after a call that succeeded. Copies at most size - 1 bytes
+// and a terminating zero into buffer (8-bit text in the system code page; a database error
+// keeps the server's code, as in "ORA-01017: invalid username/password; logon denied") and
+// returns the length of the whole text, so that a call with a null buffer asks for the size.
+// It reports, and does not change, the state of the other exports.
+typedef int(PREEMBARQUE_CALL* LibLastErrorFunction)(char* buffer, int size);

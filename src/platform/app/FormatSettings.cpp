@@ -1,0 +1,47 @@
+#include "FormatSettings.h"
+
+namespace {
+QString& pattern()
+{
+    static QString p = QStringLiteral("dd/mm/yyyy");
+    return p;
+}
+} // namespace
+
+QString FormatSettings::shortDateFormat()
+{
+    return pattern();
+}
+
+void FormatSettings::setShortDateFormat(const QString& p)
+{
+    pattern() = p;
+}
+
+QString FormatSettings::formatDate(const QDate& date)
+{
+    // Translate the platform's pattern letters (m = month) into Qt's (M = month).
+    QString qt;
+    const QString& p = pattern();
+    for (int i = 0; i < p.size(); ++i) {
+        const QChar c = p[i];
+        if (c == QLatin1Char('m'))
+            qt += QLatin1Char('M');
+        else if (c == QLatin1Char('/'))
+            qt += QLatin1Char('\'') + dateSeparator() + QLatin1Char('\'');
+        else
+            qt += c;
+    }
+    return date.toString(qt);
+}
+
+QString FormatSettings::formatDateTime(const QDateTime& value)
+{
+    const QTime t = value.time();
+    return formatDate(value.date()) + QLatin1Char(' ')
+        + QStringLiteral("%1%4%2%4%3")
+              .arg(t.hour(), 2, 10, QLatin1Char('0'))
+              .arg(t.minute(), 2, 10, QLatin1Char('0'))
+              .arg(t.second(), 2, 10, QLatin1Char('0'))
+              .arg(timeSeparator());
+}

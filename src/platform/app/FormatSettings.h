@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The module's own formatting settings, apart from the host's: the short date pattern in the
+// platform's notation ("dd/mm/yyyy": "dd" day, "mm" month, "yyyy" year, "/" the date
+// separator), used by every conversion of a date to text that takes the default pattern.
+class FormatSettings
+{
+public:
+    static QString shortDateFormat();
+    static void setShortDateFormat(const QString& pattern);
+
+    static QChar dateSeparator() { return QLatin1Char('/'); }
+    static QChar timeSeparator() { return QLatin1Char(':'); }
+
+    // A date as the short date pattern writes it.
+    static QString formatDate(const QDate& date);
+    // "dd/mm/yyyy hh:nn:ss"-style stamp: the short date, a blank, then the time to the second.
+    static QString formatDateTime(const QDateTime& value);
+};

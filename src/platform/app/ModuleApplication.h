@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+// The module's application object. It owns the module-wide objects (as their QObject parent)
+// and makes sure a Qt application instance exists before any window is shown: the host that
+// loads the module is not a Qt program, so the module creates the instance itself and
+// destroys it again when it is released. A host that already runs Qt keeps its own instance.
+class ModuleApplication
+{
+public:
+    // The owner of module-wide objects; exists from load to release.
+    static QObject* owner();
+    // Creates the Qt application instance when there is none. Without a display (neither
+    // DISPLAY nor WAYLAND_DISPLAY), Qt is told to draw off screen first.
+    static void ensureInstance();
+    // Deletes the owner's children, then the Qt instance if this module created it.
+    static void release();
+};
