@@ -15,3 +15,7 @@ rm -rf "$demo"
 "$build/tools/preembarque" demo-db --out "$demo" --date "$date" "$@"
 echo
 PREEMBARQUE_CONFIG="$demo/preembarque.conf" "$build/tools/preembarque" summary --connect "$demo/connect.txt" --data "$date"
+echo
+# The module as the host ERP loads it: connect with the demo's connection text, set a company, release.
+PREEMBARQUE_CONFIG="$demo/preembarque.conf" "$build/host/preembarque-host" \
+  --library "$build/src/module/libpreembarque.so" --connect "$demo/connect.txt" --empresa 1

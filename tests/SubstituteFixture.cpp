@@ -6,6 +6,7 @@
 #include "SubstituteServer.h"
 
 #include <QDateTime>
+#include <QFile>
 
 const QString SubstituteFixture::User = QStringLiteral("TESTE");
 const QString SubstituteFixture::Password = QStringLiteral("s3nh@=x");
@@ -19,6 +20,19 @@ SubstituteFixture::SubstituteFixture()
     m_db->addLogin(User, Password);
     m_db->grantCompany(User, 1);
     m_db->grantCompany(User, 2);
+    m_settings = m_dir.filePath(QStringLiteral("preembarque.conf"));
+    QFile settings(m_settings);
+    if (!settings.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(m_settings));
+    settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    settings.write("driver = substitute\nrole_password = " + RolePassword.toLatin1() + "\n");
+}
+
+QByteArray SubstituteFixture::connectText(const QString& defaultCompany) const
+{
+    return QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\nDEFAULT COMPANY=%4\r\n")
+        .arg(m_path, User, Password, defaultCompany)
+        .toLocal8Bit();
 }
 
 SubstituteFixture::~SubstituteFixture() = default;

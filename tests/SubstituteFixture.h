@@ -23,6 +23,10 @@ public:
     ~SubstituteFixture();
 
     QString path() const { return m_path; }
+    // A deployment settings file (owner only) naming the substitute and the role password.
+    QString settingsFile() const { return m_settings; }
+    // The connection parameter text a host would hand over for this fixture.
+    QByteArray connectText(const QString& defaultCompany = QStringLiteral("1")) const;
     SubstituteDatabase& db() { return *m_db; }
 
     // A connection to the fixture as TESTE, not yet connected.
@@ -37,5 +41,6 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_path;
+    QString m_settings;
     std::unique_ptr<SubstituteDatabase> m_db;
 };

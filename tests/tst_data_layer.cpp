@@ -19,16 +19,13 @@ Q_DECLARE_METATYPE(FieldType)
 
 namespace {
 
-// The main connection's mapping rules.
-TypeMapping moduleRules()
+// Two rules: enough to show order, bounds and the fall-back to the source type.
+TypeMapping rules()
 {
-    const int any = TypeMapping::Any;
     return TypeMapping({
         {FieldType::FmtBCD, 0, 38, 1, 38, FieldType::Double},
         {FieldType::BCD, 0, 2, 0, 0, FieldType::SByte},
-        {FieldType::BCD, 3, 4, 0, 0, FieldType::Int16},
-        {FieldType::BCD, 5, 8, 0, 0, FieldType::Int32},
-        {FieldType::DateTime, any, any, any, any, FieldType::DateTimeStamp},
+        {FieldType::BCD, 0, 4, 0, 0, FieldType::Int16},
     });
 }
 
@@ -72,7 +69,7 @@ private Q_SLOTS:
             "INSERT INTO \"tarvo_ven.produto\" VALUES (10, 1, 'Picanha', 'CAIXA', 'CCO'), (20, 2, 'alcatra', 'CAIXA', NULL),"
             " (30, 3, 'Acém', 'SACO', 'SCO'), (40, 4, 'PICANHA FATIADA', 'CAIXA', 'CCO'), (50, 5, 'Cupim', 'CAIXA', 'CCO')"));
         m_session = m_fixture->session();
-        m_session->setTypeMapping(moduleRules());
+        m_session->setTypeMapping(rules());
     }
 
     void parameterText_data()
@@ -120,18 +117,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withRules");
         QTest::addColumn<FieldType>("type");
         QTest::newRow("decimal with fraction") << "NUMBER(12,3)" << true << FieldType::Double;
-        QTest::newRow("2 digits") << "NUMBER(2)" << true << FieldType::SByte;
-        QTest::newRow("3 digits") << "NUMBER(3)" << true << FieldType::Int16;
-        QTest::newRow("4 digits") << "NUMBER(4)" << true << FieldType::Int16;
-        QTest::newRow("5 digits") << "NUMBER(5)" << true << FieldType::Int32;
-        QTest::newRow("8 digits") << "NUMBER(8)" << true << FieldType::Int32;
-        QTest::newRow("9 digits match no rule") << "NUMBER(9)" << true << FieldType::BCD;
+        QTest::newRow("first matching rule wins") << "NUMBER(2)" << true << FieldType::SByte;
+        QTest::newRow("upper bound included") << "NUMBER(4)" << true << FieldType::Int16;
+        QTest::newRow("past every bound: the source type") << "NUMBER(5)" << true << FieldType::BCD;
         QTest::newRow("unconstrained number") << "NUMBER" << true << FieldType::Double;
-        QTest::newRow("date") << "DATE" << true << FieldType::DateTimeStamp;
+        QTest::newRow("date without a rule") << "DATE" << true << FieldType::DateTime;
         QTest::newRow("text") << "VARCHAR2(40)" << true << FieldType::String;
-        QTest::newRow("no rules: 2 digits stay BCD") << "NUMBER(2)" << false << FieldType::BCD;
         QTest::newRow("no rules: decimal stays FmtBCD") << "NUMBER(12,3)" << false << FieldType::FmtBCD;
-        QTest::newRow("no rules: date stays DateTime") << "DATE" << false << FieldType::DateTime;
     }
 
     void typeMapping()
@@ -140,7 +132,7 @@ private Q_SLOTS:
         QFETCH(bool, withRules);
         QFETCH(FieldType, type);
         const ServerColumn column = OracleCatalog::columnFromDeclaration(QStringLiteral("C"), declaration, false);
-        QCOMPARE(fieldTypeName((withRules ? moduleRules() : TypeMapping()).map(column)), fieldTypeName(type));
+        QCOMPARE(fieldTypeName((withRules ? rules() : TypeMapping()).map(column)), fieldTypeName(type));
     }
 
     void connectRunsHooksAroundLogonAndOnFirstStatement()

@@ -4,10 +4,10 @@
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "DemoDatabase.h"
-#include "DeploymentSettings.h"
 #include "DriverCursor.h"
-#include "SettingsError.h"
+#include "PreEmbarqueModule.h"
 #include "SubstituteServer.h"
+#include "TGlobal_Library.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -127,16 +127,13 @@ QString readText(const QString& path)
 int summary(const QStringList& args)
 {
     const auto o = options(args, {QStringLiteral("connect"), QStringLiteral("data")});
-    const ConnectionParams text = ConnectionParams::parse(readText(required(o, QStringLiteral("connect"))));
+    const QByteArray text = readText(required(o, QStringLiteral("connect"))).toLocal8Bit();
     const QDate day = calendarDate(required(o, QStringLiteral("data")));
 
-    Connection connection;
-    connection.setParam(Connection::DatabaseParam, text.value(QStringLiteral("SERVER NAME")));
-    connection.setParam(Connection::UserNameParam, text.value(QStringLiteral("USER NAME")));
-    connection.setParam(Connection::PasswordParam, text.value(QStringLiteral("PASSWORD")));
-    const QString rolePassword = DeploymentSettings::load().rolePassword();
-    connection.execute(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY ") + rolePassword, {});
-    connection.execute(QStringLiteral("BEGIN TARVO.SET_NLS_PARAMETERS; END;"), {});
+    // Connect as the host does: the module's own session set-up runs on the main connection.
+    PreEmbarqueModule::load();
+    PreEmbarqueModule::synchronise(text.constData());
+    Connection& connection = *Global_Library->DBXConnection;
 
     const QString sql = QStringLiteral(
         "select e.codigo_empresa, e.razao_social, nvl(d.descricao, '(destino ' || nvl(ov.id_destino_abate, ip.id_destino_abate) || ' sem cadastro)') destino,"
@@ -167,6 +164,8 @@ int summary(const QStringList& args)
         weight += row[5].toDouble();
     }
     out() << "  Total: " << qint64(boxes) << " boxes, " << locale.toString(weight, 'f', 3) << " kg\n";
+    cursor.reset();
+    PreEmbarqueModule::release();
     return 0;
 }
 

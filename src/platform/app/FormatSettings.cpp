@@ -38,10 +38,7 @@ QString FormatSettings::formatDate(const QDate& date)
 QString FormatSettings::formatDateTime(const QDateTime& value)
 {
     const QTime t = value.time();
+    const char sep = timeSeparator().toLatin1();
     return formatDate(value.date()) + QLatin1Char(' ')
-        + QStringLiteral("%1%4%2%4%3")
-              .arg(t.hour(), 2, 10, QLatin1Char('0'))
-              .arg(t.minute(), 2, 10, QLatin1Char('0'))
-              .arg(t.second(), 2, 10, QLatin1Char('0'))
-              .arg(timeSeparator());
+        + QString::asprintf("%02d%c%02d%c%02d", t.hour(), sep, t.minute(), sep, t.second());
 }
