@@ -361,33 +361,29 @@ SqlExprPtr SqlParser::expr()
     return orExpr();
 }
 
+SqlExprPtr SqlParser::binary(SqlExprPtr left, const QString& op, SqlExprPtr right)
+{
+    auto e = node(SqlExpr::Kind::Binary, left->begin);
+    e->text = op;
+    e->end = right->end;
+    e->args.push_back(std::move(left));
+    e->args.push_back(std::move(right));
+    return e;
+}
+
 SqlExprPtr SqlParser::orExpr()
 {
     SqlExprPtr left = andExpr();
-    while (peek().isKeyword("OR")) {
-        take();
-        auto e = node(SqlExpr::Kind::Binary, left->begin);
-        e->text = QStringLiteral("OR");
-        e->args.push_back(std::move(left));
-        e->args.push_back(andExpr());
-        e->end = e->args.back()->end;
-        left = std::move(e);
-    }
+    while (acceptKeyword("OR"))
+        left = binary(std::move(left), QStringLiteral("OR"), andExpr());
     return left;
 }
 
 SqlExprPtr SqlParser::andExpr()
 {
     SqlExprPtr left = notExpr();
-    while (peek().isKeyword("AND")) {
-        take();
-        auto e = node(SqlExpr::Kind::Binary, left->begin);
-        e->text = QStringLiteral("AND");
-        e->args.push_back(std::move(left));
-        e->args.push_back(notExpr());
-        e->end = e->args.back()->end;
-        left = std::move(e);
-    }
+    while (acceptKeyword("AND"))
+        left = binary(std::move(left), QStringLiteral("AND"), notExpr());
     return left;
 }
 
@@ -420,13 +416,9 @@ SqlExprPtr SqlParser::comparison()
             take();
             if (peek().isKeyword("ANY") || peek().isKeyword("SOME") || peek().isKeyword("ALL"))
                 unsupported(QStringLiteral("%1 comparisons").arg(peek().text.toUpper()));
-            auto e = node(SqlExpr::Kind::Binary, left->begin);
             const QString text = QLatin1String(op);
-            e->text = (text == QLatin1String("!=") || text == QLatin1String("^=")) ? QStringLiteral("<>") : text;
-            e->args.push_back(std::move(left));
-            e->args.push_back(additive());
-            e->end = e->args.back()->end;
-            return e;
+            return binary(std::move(left), (text == QLatin1String("!=") || text == QLatin1String("^=")) ? QStringLiteral("<>") : text,
+                          additive());
         }
     }
     if (peek().isKeyword("IS")) {
@@ -490,12 +482,8 @@ SqlExprPtr SqlParser::additive()
 {
     SqlExprPtr left = multiplicative();
     while (peek().isSymbol("+") || peek().isSymbol("-") || peek().isSymbol("||")) {
-        auto e = node(SqlExpr::Kind::Binary, left->begin);
-        e->text = take().text;
-        e->args.push_back(std::move(left));
-        e->args.push_back(multiplicative());
-        e->end = e->args.back()->end;
-        left = std::move(e);
+        const QString op = take().text;
+        left = binary(std::move(left), op, multiplicative());
     }
     return left;
 }
@@ -504,12 +492,8 @@ SqlExprPtr SqlParser::multiplicative()
 {
     SqlExprPtr left = unary();
     while (peek().isSymbol("*") || peek().isSymbol("/")) {
-        auto e = node(SqlExpr::Kind::Binary, left->begin);
-        e->text = take().text;
-        e->args.push_back(std::move(left));
-        e->args.push_back(unary());
-        e->end = e->args.back()->end;
-        left = std::move(e);
+        const QString op = take().text;
+        left = binary(std::move(left), op, unary());
     }
     return left;
 }

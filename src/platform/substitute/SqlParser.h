@@ -47,6 +47,7 @@ private:
     SqlExprPtr nameOrCall();
     SqlExprPtr caseExpr();
     SqlExprPtr node(SqlExpr::Kind kind, int begin);
+    SqlExprPtr binary(SqlExprPtr left, const QString& op, SqlExprPtr right);
 
     QString m_sql;
     std::vector<SqlToken> m_tokens;
