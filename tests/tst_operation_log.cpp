@@ -107,7 +107,7 @@ private Q_SLOTS:
         const QString file = folder + OperationLog::fileName(QStringLiteral("tst_operation_log_"), QDate::currentDate());
         QFile::remove(file);
         Global_Library->SaveLog(QStringLiteral("INICIO"), QStringLiteral("tst_operation_log_"));
-        PreEmbarqueModule::release();
+        PreEmbarqueModule::unload();
         QCOMPARE(contents(file), QByteArray("INICIO\r\n"));
         QFile::remove(file);
     }

@@ -76,7 +76,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        PreEmbarqueModule::release();
+        PreEmbarqueModule::unload();
         QVERIFY(!Global_Library);
     }
 

@@ -8,6 +8,7 @@
 #include "PreEmbarqueModule.h"
 #include "SubstituteServer.h"
 #include "TGlobal_Library.h"
+#include "UMapeamentoDadosParaJSON.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -41,6 +42,7 @@ const char* const usage =
     "Usage:\n"
     "  preembarque demo-db --out DIR [--boxes N] [--seed S] [--date YYYY-MM-DD]\n"
     "  preembarque summary --connect FILE --data YYYY-MM-DD\n"
+    "  preembarque mapping [TABLE]\n"
     "\n"
     "Deployment settings come from the file named by PREEMBARQUE_CONFIG, or from\n"
     "preembarque.conf beside the program.\n";
@@ -165,7 +167,34 @@ int summary(const QStringList& args)
     }
     out() << "  Total: " << qint64(boxes) << " boxes, " << locale.toString(weight, 'f', 3) << " kg\n";
     cursor.reset();
-    PreEmbarqueModule::release();
+    PreEmbarqueModule::unload();
+    return 0;
+}
+
+// The traceability API's vocabulary: per table, each row's key, API field and JSON type.
+int mapping(const QStringList& args)
+{
+    if (args.size() > 1)
+        throw UsageError("mapping takes at most one table name");
+    buildMapeamentos();
+    QStringList names;
+    bool found = false;
+    for (const auto& table : mapeamentos()) {
+        names << table.first;
+        if (!args.isEmpty() && table.first.compare(args[0], Qt::CaseInsensitive) != 0)
+            continue;
+        found = true;
+        out() << table.first << " (" << table.second->count() << " entries)\n"
+              << "| # | key | NomeColunaAPI | TipoDoCampoJSON |\n|---|---|---|---|\n";
+        int row = 0;
+        for (const auto& item : table.second->items())
+            out() << "| " << ++row << " | " << (item.first == QLatin1String(" ") ? QStringLiteral("(blank)") : item.first) << " | "
+                  << item.second->NomeColunaAPI() << " | " << tipoCampoName(item.second->TipoDoCampoJSON()) << " |\n";
+        out() << "\n";
+    }
+    releaseMapeamentos();
+    if (!found)
+        throw UsageError(QStringLiteral("no mapping table \"%1\"; the tables are %2").arg(args[0], names.join(QStringLiteral(", "))).toStdString());
     return 0;
 }
 
@@ -182,6 +211,8 @@ int main(int argc, char** argv)
             return demoDb(args);
         if (command == QLatin1String("summary"))
             return summary(args);
+        if (command == QLatin1String("mapping"))
+            return mapping(args);
         if (command.isEmpty() || command == QLatin1String("--help") || command == QLatin1String("help")) {
             out() << usage;
             return command.isEmpty() ? 2 : 0;

@@ -6,6 +6,7 @@
 #include "ModuleApplication.h"
 #include "SubstituteServer.h"
 #include "TGlobal_Library.h"
+#include "UMapeamentoDadosParaJSON.h"
 
 #include <exception>
 
@@ -25,6 +26,7 @@ void PreEmbarqueModule::load()
     SubstituteServer::registerDriver();
     Global_Library = new TGlobal_Library(ModuleApplication::owner());
     FormatSettings::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    buildMapeamentos();
 }
 
 void PreEmbarqueModule::release()
@@ -38,6 +40,8 @@ void PreEmbarqueModule::release()
 void PreEmbarqueModule::unload()
 {
     release();
+    // The traceability API's vocabulary lives until the library is unloaded, not just to LibExit.
+    releaseMapeamentos();
 }
 
 TGlobal_Library& PreEmbarqueModule::library()

@@ -12,11 +12,11 @@ class PreEmbarqueModule
 {
 public:
     // Load-time initialisation: the session data module (connections closed), the short date
-    // format. No database access.
+    // format, the traceability API's mapping tables. No database access.
     static void load();
     // LibExit: frees the module-wide objects in their order, then the Qt instance the module made.
     static void release();
-    // Frees whatever the host left when it unloads the library without LibExit.
+    // Unload: frees whatever the host left without LibExit, then the mapping tables.
     static void unload();
 
     // Runs the body of an export: clears the last error, and keeps the text of any error.
