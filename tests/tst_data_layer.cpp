@@ -2,6 +2,8 @@
 // hooks, and in-memory row sets with their item-model adapter.
 
 #include "Connection.h"
+#include "ConversionError.h"
+#include "DataSetProvider.h"
 #include "DatabaseError.h"
 #include "OracleCatalog.h"
 #include "Query.h"
@@ -50,12 +52,13 @@ private:
     std::unique_ptr<SubstituteFixture> m_fixture;
     std::unique_ptr<Connection> m_session;
 
-    std::unique_ptr<RowSet> openProducts(Query& query, int packet = -1)
+    Query m_products;
+    DataSetProvider m_provider;
+
+    std::unique_ptr<RowSet> openProducts(int packet = -1)
     {
-        query.setConnection(m_session.get());
-        query.setSql(QStringLiteral("select sequencial_produto, descricao, tipo_classificacao from tarvo_ven.produto order by sequencial_produto"));
         auto rows = std::make_unique<RowSet>();
-        rows->setQuery(&query);
+        rows->setProvider(&m_provider);
         rows->setPacketRecords(packet);
         rows->open();
         return rows;
@@ -70,6 +73,9 @@ private Q_SLOTS:
             " (30, 3, 'Acém', 'SACO', 'SCO'), (40, 4, 'PICANHA FATIADA', 'CAIXA', 'CCO'), (50, 5, 'Cupim', 'CAIXA', 'CCO')"));
         m_session = m_fixture->session();
         m_session->setTypeMapping(rules());
+        m_products.setConnection(m_session.get());
+        m_products.setSql(QStringLiteral("select sequencial_produto, descricao, tipo_classificacao from tarvo_ven.produto order by sequencial_produto"));
+        m_provider.setDataSet(&m_products);
     }
 
     void parameterText_data()
@@ -189,12 +195,23 @@ private Q_SLOTS:
         QVERIFY(cursor->fetch(row));
         QCOMPARE(row[0].toInt(), 1);
         QVERIFY_THROWS_DB(q.setParamValue(QStringLiteral("nada"), 1), "Parameter [nada] not found");
+
+        q.setParamType(QStringLiteral("p"), Query::ParamType::Float);
+        q.setParamValue(QStringLiteral("p"), QStringLiteral("12"));
+        QCOMPARE(q.paramValue(QStringLiteral("p")), QVariant(12.0));
+        q.setParamValue(QStringLiteral("p"), QVariant());
+        QVERIFY(q.paramValue(QStringLiteral("p")).isNull());
+        try {
+            q.setParamValue(QStringLiteral("p"), QStringLiteral("doze"));
+            QFAIL("a text that is no number was bound as a float");
+        } catch (const ConversionError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Could not convert variant of type (UnicodeString) into type (Double)"));
+        }
     }
 
     void rowSetFieldsAndCursor()
     {
-        Query q;
-        auto rows = openProducts(q);
+        auto rows = openProducts();
         QCOMPARE(rows->fieldCount(), 3);
         QCOMPARE(rows->field(0).fieldName(), QStringLiteral("SEQUENCIAL_PRODUTO"));
         QCOMPARE(rows->field(0).dataType(), FieldType::Double);
@@ -224,8 +241,7 @@ private Q_SLOTS:
 
     void rowSetSearches()
     {
-        Query q;
-        auto rows = openProducts(q);
+        auto rows = openProducts();
         QVERIFY(rows->locate({QStringLiteral("DESCRICAO")}, {QStringLiteral("picanha f")}, RowSet::CaseInsensitive | RowSet::PartialKey));
         QCOMPARE(rows->value(0).toInt(), 40);
         QVERIFY(!rows->locate({QStringLiteral("DESCRICAO")}, {QStringLiteral("picanha")}));
@@ -248,8 +264,7 @@ private Q_SLOTS:
 
     void rowSetEditsInMemory()
     {
-        Query q;
-        auto rows = openProducts(q);
+        auto rows = openProducts();
         rows->setRecNo(3);
         QVERIFY_THROWS_DB(rows->setValue(1, QStringLiteral("x")), "not in edit");
         rows->edit();
@@ -269,8 +284,7 @@ private Q_SLOTS:
 
     void rowSetFetchesInPackets()
     {
-        Query q;
-        auto rows = openProducts(q, 2);
+        auto rows = openProducts(2);
         QCOMPARE(rows->recordCount(), 2);
         QVERIFY(!rows->allFetched());
         RowSetModel model(rows.get());

@@ -3,6 +3,7 @@
 // and the main connection's type mapping.
 
 #include "Connection.h"
+#include "DataSetProvider.h"
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
 #include "PreEmbarqueModule.h"
@@ -215,8 +216,10 @@ private Q_SLOTS:
         query.setConnection(Global_Library->DBXConnection);
         query.setSql(QStringLiteral("select %1 from tarvo_fis.empresa e, tarvo_ven.item_pedido_lote il, tarvo_pcp.lote_entrada l "
                                     "where il.id_item_pedido_lote = l.id_item_pedido_lote(+)").arg(column));
+        DataSetProvider provider;
+        provider.setDataSet(&query);
         RowSet rows;
-        rows.setQuery(&query);
+        rows.setProvider(&provider);
         rows.open();
         QCOMPARE(fieldTypeName(rows.field(0).dataType()), fieldTypeName(type));
     }

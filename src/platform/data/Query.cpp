@@ -1,6 +1,7 @@
 #include "Query.h"
 
 #include "Connection.h"
+#include "ConversionError.h"
 #include "DatabaseError.h"
 #include "SqlParameterScanner.h"
 
@@ -16,7 +17,7 @@ void Query::setSql(const QString& sql)
     std::vector<Param> next;
     for (const QString& name : SqlParameterScanner::names(sql)) {
         const Param* old = findParam(name);
-        next.push_back({name, old ? old->value : QVariant()});
+        next.push_back(old ? Param{name, old->value, old->type} : Param{name, QVariant(), ParamType::Unknown});
     }
     m_sql = sql;
     m_params = std::move(next);
@@ -65,9 +66,35 @@ static QVariant normalised(const QVariant& value)
     }
 }
 
+void Query::setParamType(const QString& name, ParamType type)
+{
+    param(name).type = type;
+}
+
 void Query::setParamValue(const QString& name, const QVariant& value)
 {
-    param(name).value = normalised(value);
+    Param& p = param(name);
+    QVariant v = normalised(value);
+    if (!v.isNull()) {
+        bool ok = true;
+        switch (p.type) {
+        case ParamType::Float:
+            v = v.toDouble(&ok);
+            if (!ok)
+                throw ConversionError(ConversionError::typeName(value), QStringLiteral("Double"));
+            break;
+        case ParamType::Date:
+            if (v.userType() != QMetaType::QDateTime)
+                throw ConversionError(ConversionError::typeName(value), QStringLiteral("Date"));
+            break;
+        case ParamType::String:
+            v = v.toString();
+            break;
+        case ParamType::Unknown:
+            break;
+        }
+    }
+    p.value = v;
 }
 
 QVariant Query::paramValue(const QString& name) const

@@ -18,10 +18,14 @@ class Query : public QObject
     Q_OBJECT
 
 public:
+    // The type a parameter is declared with; values are converted to it as they are set.
+    enum class ParamType { Unknown, Float, Date, String };
+
     struct Param
     {
         QString name;
         QVariant value;
+        ParamType type = ParamType::Unknown;
     };
 
     explicit Query(QObject* parent = nullptr);
@@ -30,11 +34,14 @@ public:
     void setConnection(Connection* connection) { m_connection = connection; }
 
     const QString& sql() const { return m_sql; }
-    // Replaces the text; parameters that keep their name keep their value.
+    // Replaces the text; parameters that keep their name keep their value and type.
     void setSql(const QString& sql);
 
     const std::vector<Param>& params() const { return m_params; }
-    // Name compared without letter case; throws DatabaseError when the text has no such parameter.
+    // Names compared without letter case; both throw DatabaseError when the text has no such
+    // parameter. A value that does not convert to the declared type throws ConversionError;
+    // null stays null.
+    void setParamType(const QString& name, ParamType type);
     void setParamValue(const QString& name, const QVariant& value);
     QVariant paramValue(const QString& name) const;
 

@@ -1,6 +1,7 @@
 #include "RowSet.h"
 
 #include "Connection.h"
+#include "DataSetProvider.h"
 #include "DatabaseError.h"
 #include "Query.h"
 
@@ -49,11 +50,11 @@ void RowSet::ensureActive() const
 
 void RowSet::open()
 {
-    if (!m_query)
+    if (!m_provider || !m_provider->dataSet())
         throw datasetError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
     close();
-    std::unique_ptr<DriverCursor> cursor = m_query->openCursor();
-    const TypeMapping& mapping = m_query->connection()->typeMapping();
+    std::unique_ptr<DriverCursor> cursor = m_provider->open();
+    const TypeMapping& mapping = m_provider->dataSet()->connection()->typeMapping();
     std::vector<Field> fields;
     std::vector<FieldType> types;
     for (const ServerColumn& column : cursor->columns()) {

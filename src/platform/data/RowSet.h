@@ -11,10 +11,11 @@
 #include <memory>
 #include <vector>
 
-class Query;
+class DataSetProvider;
 
-// An in-memory row set fed by a query (the provider role): opening it runs the query with the
-// query's current parameter values and keeps the rows in memory, all at once or in packets.
+// An in-memory row set fed by a provider: opening it runs the provider's query with the query's
+// current parameter values and keeps the rows in memory, all at once or in packets. The type of
+// each field follows the mapping rules of the query's connection.
 // Rows are addressed by their position in the current view (index order, local filter applied).
 class RowSet : public QObject
 {
@@ -29,8 +30,8 @@ public:
     explicit RowSet(QObject* parent = nullptr);
     ~RowSet() override;
 
-    Query* query() const { return m_query; }
-    void setQuery(Query* query) { m_query = query; }
+    DataSetProvider* provider() const { return m_provider; }
+    void setProvider(DataSetProvider* provider) { m_provider = provider; }
 
     // Rows fetched per packet; -1 (the default) fetches every row at open.
     int packetRecords() const { return m_packetRecords; }
@@ -105,7 +106,7 @@ private:
     bool matches(int storeRow, const std::vector<int>& columns, const QVariantList& values, LocateOptions options) const;
     int compareKey(int storeRow, const QVariantList& keys) const;
 
-    Query* m_query = nullptr;
+    DataSetProvider* m_provider = nullptr;
     int m_packetRecords = -1;
     State m_state = State::Inactive;
     std::vector<Field> m_fields;
