@@ -194,6 +194,18 @@ private Q_SLOTS:
         QVERIFY2(Global_Library->DBXConnection->isConnected(), "a failed set-up leaves the connection open");
     }
 
+    void aCallAfterLibExitFindsAFreshModule()
+    {
+        // Where the system keeps a released library in memory, loading it again runs no
+        // load-time code: the next export starts a new session module itself.
+        QCOMPARE(sync(m_fixture->connectText(QStringLiteral("2"))), QString());
+        PreEmbarqueModule::release();
+        QVERIFY(!Global_Library);
+        QCOMPARE(sync(m_fixture->connectText()), QString());
+        QVERIFY(Global_Library);
+        QCOMPARE(empresaInForce(), 1.0);
+    }
+
     void mainConnectionDeliversMappedTypes_data()
     {
         QTest::addColumn<QString>("column");

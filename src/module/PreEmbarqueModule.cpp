@@ -24,9 +24,14 @@ void PreEmbarqueModule::load()
 {
     // Nothing to complete for a grid toolkit: the module's grids are Qt's own.
     SubstituteServer::registerDriver();
-    Global_Library = new TGlobal_Library(ModuleApplication::owner());
+    createSessionModule();
     FormatSettings::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     buildMapeamentos();
+}
+
+void PreEmbarqueModule::createSessionModule()
+{
+    Global_Library = new TGlobal_Library(ModuleApplication::owner());
 }
 
 void PreEmbarqueModule::release()
@@ -46,8 +51,10 @@ void PreEmbarqueModule::unload()
 
 TGlobal_Library& PreEmbarqueModule::library()
 {
+    // A host that loads the library again after LibExit expects it freshly loaded, but the system
+    // may have kept the image (and its static state) in memory: start a new session module then.
     if (!Global_Library)
-        throw DatabaseError(QString(), QStringLiteral("The module has been released (LibExit); load it again."));
+        createSessionModule();
     return *Global_Library;
 }
 

@@ -34,11 +34,12 @@ public:
     static QByteArray lastError();
     static void clearLastError();
 
-    // The session data module; throws once LibExit has released it.
+    // The session data module; after LibExit, a new one (as a fresh load would make).
     static TGlobal_Library& library();
     // The connection parameter text as DBSyncXE reads it, applied to the main connection.
     static void synchronise(const char* parameters);
 
 private:
+    static void createSessionModule();
     static void keepCurrentError();
 };
