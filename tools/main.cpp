@@ -6,6 +6,9 @@
 #include "DemoDatabase.h"
 #include "DriverCursor.h"
 #include "PreEmbarqueModule.h"
+#include "PreEmbarqueReportData.h"
+#include "RowSet.h"
+#include "ToolSupport.h"
 #include "SubstituteServer.h"
 #include "TGlobal_Library.h"
 #include "UMapeamentoDadosParaJSON.h"
@@ -21,77 +24,25 @@
 
 namespace {
 
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
-
-struct UsageError : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
-
 const char* const usage =
     "Usage:\n"
     "  preembarque demo-db --out DIR [--boxes N] [--seed S] [--date YYYY-MM-DD]\n"
     "  preembarque summary --connect FILE --data YYYY-MM-DD\n"
+    "  preembarque rows --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N]\n"
+    "  preembarque codes --connect FILE --data YYYY-MM-DD --produto N [--empresa N] [--destino N] [--pedido N]\n"
+    "  preembarque companies --connect FILE\n"
+    "  preembarque destinations --connect FILE\n"
     "  preembarque mapping [TABLE]\n"
     "\n"
     "Deployment settings come from the file named by PREEMBARQUE_CONFIG, or from\n"
-    "preembarque.conf beside the program.\n";
-
-// --name value pairs after the command.
-std::map<QString, QString> options(const QStringList& args, const QStringList& allowed)
-{
-    std::map<QString, QString> found;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (!a.startsWith(QLatin1String("--")) || !allowed.contains(a.mid(2)))
-            throw UsageError(QStringLiteral("unknown option %1").arg(a).toStdString());
-        if (i + 1 >= args.size())
-            throw UsageError(QStringLiteral("option %1 needs a value").arg(a).toStdString());
-        found[a.mid(2)] = args[++i];
-    }
-    return found;
-}
-
-QString required(const std::map<QString, QString>& o, const QString& name)
-{
-    const auto it = o.find(name);
-    if (it == o.end())
-        throw UsageError(QStringLiteral("option --%1 is required").arg(name).toStdString());
-    return it->second;
-}
-
-QDate calendarDate(const QString& text)
-{
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw UsageError(QStringLiteral("\"%1\" is not a calendar date of the form YYYY-MM-DD").arg(text).toStdString());
-    return d;
-}
-
-qint64 wholeNumber(const QString& text, const QString& name)
-{
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    if (!ok || n < 0)
-        throw UsageError(QStringLiteral("--%1 needs a whole number, not \"%2\"").arg(name, text).toStdString());
-    return n;
-}
+    "preembarque.conf beside the program. Without --empresa the company is the one in force\n"
+    "on the server; order and destination 0 (the default) mean all.\n";
 
 int demoDb(const QStringList& args)
 {
-    const auto o = options(args, {QStringLiteral("out"), QStringLiteral("boxes"), QStringLiteral("seed"), QStringLiteral("date")});
+    const auto o = parseOptions(args, {QStringLiteral("out"), QStringLiteral("boxes"), QStringLiteral("seed"), QStringLiteral("date")});
     DemoDatabase::Options options;
-    options.directory = required(o, QStringLiteral("out"));
+    options.directory = requiredOption(o, QStringLiteral("out"));
     if (o.count(QStringLiteral("boxes")))
         options.boxes = int(std::min<qint64>(wholeNumber(o.at(QStringLiteral("boxes")), QStringLiteral("boxes")), 50000000));
     if (o.count(QStringLiteral("seed")))
@@ -118,23 +69,11 @@ int demoDb(const QStringList& args)
     return 0;
 }
 
-QString readText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
-    return QString::fromLocal8Bit(file.readAll());
-}
-
 int summary(const QStringList& args)
 {
-    const auto o = options(args, {QStringLiteral("connect"), QStringLiteral("data")});
-    const QByteArray text = readText(required(o, QStringLiteral("connect"))).toLocal8Bit();
-    const QDate day = calendarDate(required(o, QStringLiteral("data")));
-
-    // Connect as the host does: the module's own session set-up runs on the main connection.
-    PreEmbarqueModule::load();
-    PreEmbarqueModule::synchronise(text.constData());
+    const auto o = parseOptions(args, {QStringLiteral("connect"), QStringLiteral("data")});
+    const QDate day = calendarDate(requiredOption(o, QStringLiteral("data")));
+    HostSession session(requiredOption(o, QStringLiteral("connect")));
     Connection& connection = *Global_Library->DBXConnection;
 
     const QString sql = QStringLiteral(
@@ -166,8 +105,113 @@ int summary(const QStringList& args)
         weight += row[5].toDouble();
     }
     out() << "  Total: " << qint64(boxes) << " boxes, " << locale.toString(weight, 'f', 3) << " kg\n";
-    cursor.reset();
-    PreEmbarqueModule::unload();
+    return 0;
+}
+
+// The report's filters from the command line: company (default: the one in force on the
+// server), date, destination and order (0: all). The date is checked before any query runs.
+struct ReportFilter
+{
+    QString connect;
+    QDate day;
+    QVariant empresa;
+    double destino = 0;
+    double pedido = 0;
+};
+
+ReportFilter reportFilter(const std::map<QString, QString>& o)
+{
+    ReportFilter f;
+    f.connect = requiredOption(o, QStringLiteral("connect"));
+    f.day = calendarDate(requiredOption(o, QStringLiteral("data")));
+    if (o.count(QStringLiteral("empresa")))
+        f.empresa = double(wholeNumber(o.at(QStringLiteral("empresa")), QStringLiteral("empresa")));
+    if (o.count(QStringLiteral("destino")))
+        f.destino = double(wholeNumber(o.at(QStringLiteral("destino")), QStringLiteral("destino")));
+    if (o.count(QStringLiteral("pedido")))
+        f.pedido = double(wholeNumber(o.at(QStringLiteral("pedido")), QStringLiteral("pedido")));
+    return f;
+}
+
+void bind(PreEmbarqueReportData& data, const ReportFilter& f)
+{
+    data.bindReport(f.empresa.isValid() ? f.empresa : GetEmpresaPadrao(), QDateTime(f.day, QTime(0, 0), Qt::UTC), f.destino, f.pedido);
+}
+
+// A value as a CSV field: numbers with "." and no grouping, dates as YYYY-MM-DD HH:MM:SS,
+// text quoted when it holds a separator, a quote or a line break.
+QString csvField(const QVariant& value, FieldType type)
+{
+    if (value.isNull())
+        return QString();
+    if (isNumericType(type)) {
+        const double d = value.toDouble();
+        QString text = QString::number(d, 'f', 6);
+        while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+            text.chop(1);
+        return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    }
+    if (isDateType(type))
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString text = value.toString();
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
+        || text.contains(QLatin1Char('\r'))) {
+        text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        text = QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    return text;
+}
+
+int rows(const QStringList& args)
+{
+    const ReportFilter f = reportFilter(parseOptions(args, {QStringLiteral("connect"), QStringLiteral("data"), QStringLiteral("empresa"),
+                                                              QStringLiteral("destino"), QStringLiteral("pedido")}));
+    HostSession session(f.connect);
+    PreEmbarqueReportData data(Global_Library->DBXConnection);
+    bind(data, f);
+    data.loadReport();
+    RowSet& rows = *data.cds_Relatorio;
+    QStringList header;
+    for (int c = 0; c < rows.fieldCount(); ++c)
+        header << rows.field(c).fieldName();
+    out() << header.join(QLatin1Char(',')) << "\r\n";
+    for (rows.first(); !rows.eof(); rows.next()) {
+        QStringList line;
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            line << csvField(rows.value(c), rows.field(c).dataType());
+        out() << line.join(QLatin1Char(',')) << "\r\n";
+    }
+    return 0;
+}
+
+int codes(const QStringList& args)
+{
+    const auto o = parseOptions(args, {QStringLiteral("connect"), QStringLiteral("data"), QStringLiteral("empresa"),
+                                       QStringLiteral("destino"), QStringLiteral("pedido"), QStringLiteral("produto")});
+    const ReportFilter f = reportFilter(o);
+    const double produto = double(wholeNumber(requiredOption(o, QStringLiteral("produto")), QStringLiteral("produto")));
+    HostSession session(f.connect);
+    PreEmbarqueReportData data(Global_Library->DBXConnection);
+    bind(data, f);
+    for (const QString& code : data.loadCodes(produto))
+        out() << code << "\n";
+    return 0;
+}
+
+// The company or the destination list, one row a line, fields separated by tabs.
+int list(const QStringList& args, bool companies)
+{
+    const auto o = parseOptions(args, {QStringLiteral("connect")});
+    HostSession session(requiredOption(o, QStringLiteral("connect")));
+    PreEmbarqueReportData data(Global_Library->DBXConnection);
+    RowSet& rows = companies ? *data.cds_Empresa : *data.cds_Destino;
+    rows.open();
+    for (rows.first(); !rows.eof(); rows.next()) {
+        QStringList line;
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            line << (isNumericType(rows.field(c).dataType()) ? csvField(rows.value(c), rows.field(c).dataType()) : rows.value(c).toString());
+        out() << line.join(QLatin1Char('\t')) << "\n";
+    }
     return 0;
 }
 
@@ -194,7 +238,7 @@ int mapping(const QStringList& args)
     }
     releaseMapeamentos();
     if (!found)
-        throw UsageError(QStringLiteral("no mapping table \"%1\"; the tables are %2").arg(args[0], names.join(QStringLiteral(", "))).toStdString());
+        throw UsageError(QStringLiteral("no mapping table \"%1\"; the tables are %2").arg(args[0], names.join(QStringLiteral(", "))));
     return 0;
 }
 
@@ -213,11 +257,19 @@ int main(int argc, char** argv)
             return summary(args);
         if (command == QLatin1String("mapping"))
             return mapping(args);
+        if (command == QLatin1String("rows"))
+            return rows(args);
+        if (command == QLatin1String("codes"))
+            return codes(args);
+        if (command == QLatin1String("companies"))
+            return list(args, true);
+        if (command == QLatin1String("destinations"))
+            return list(args, false);
         if (command.isEmpty() || command == QLatin1String("--help") || command == QLatin1String("help")) {
             out() << usage;
             return command.isEmpty() ? 2 : 0;
         }
-        throw UsageError(QStringLiteral("unknown command \"%1\"").arg(command).toStdString());
+        throw UsageError(QStringLiteral("unknown command \"%1\"").arg(command));
     } catch (const UsageError& e) {
         err() << "preembarque: " << e.what() << "\n\n" << usage;
         return 2;

@@ -11,10 +11,7 @@ class DataSource : public QObject
     Q_OBJECT
 
 public:
-    explicit DataSource(QObject* parent = nullptr)
-        : QObject(parent)
-    {
-    }
+    explicit DataSource(QObject* parent = nullptr);
 
     RowSet* dataSet() const { return m_rowSet; }
     void setDataSet(RowSet* rowSet) { m_rowSet = rowSet; }

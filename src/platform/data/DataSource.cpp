@@ -1,0 +1,8 @@
+#include "DataSource.h"
+
+#include "RowSet.h"
+
+DataSource::DataSource(QObject* parent)
+    : QObject(parent)
+{
+}
