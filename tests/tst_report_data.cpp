@@ -160,7 +160,8 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         const QString all = QStringLiteral("1|c0103|01|3|1|6|4|58.75;1|c0103|04|1|1|6|8|58.75;1|c2802|01|1|2|6|21.75|58.75;"
                                            "2|c2802|02|3|1|6|20|58.75;3|~|03|1|1|1|7|7");
         QTest::newRow("all orders, all destinations; late and missing destinations left out") << 1.0 << 0.0 << 0.0 << all;
-        QTest::newRow("one order") << 1.0 << 0.0 << 10.0 << all;
+        QTest::newRow("one order: its boxes only, in the totals too")
+            << 1.0 << 0.0 << 10.0 << QString(all).replace(QLatin1String("|6|"), QLatin1String("|5|")).replace(QLatin1String("58.75"), QLatin1String("53.75"));
         QTest::newRow("an order with only a destination missing from the table") << 1.0 << 0.0 << 13.0 << "";
         QTest::newRow("an order that does not exist") << 1.0 << 0.0 << 999.0 << "";
         QTest::newRow("one destination keeps the totals of all destinations")
