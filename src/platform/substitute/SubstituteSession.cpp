@@ -140,7 +140,7 @@ void SubstituteSession::open(const ConnectionParams& params)
 
     // The report's statement reads a large day ten times over (once per report type): keep the
     // file mapped and the pages cached instead of asking the operating system again each pass.
-    db->exec(QStringLiteral("PRAGMA mmap_size = 268435456; PRAGMA cache_size = -32768; PRAGMA temp_store = MEMORY"));
+    db->exec(QStringLiteral("PRAGMA mmap_size = 268435456; PRAGMA cache_size = -32768"));
     // LIKE is case-sensitive in Oracle; the session's like() replaces SQLite's.
     SubstituteFunctions::install(*db, state);
     m_catalog = OracleCatalog::read(*db);
