@@ -6,6 +6,9 @@
 #include "DemoDatabase.h"
 #include "DriverCursor.h"
 #include "PreEmbarqueModule.h"
+#include "PdfOutput.h"
+#include "PngOutput.h"
+#include "PreEmbarqueReport.h"
 #include "PreEmbarqueReportData.h"
 #include "RowSet.h"
 #include "ToolSupport.h"
@@ -13,7 +16,7 @@
 #include "TGlobal_Library.h"
 #include "UMapeamentoDadosParaJSON.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDate>
 #include <QFile>
 #include <QLocale>
@@ -30,6 +33,7 @@ const char* const usage =
     "  preembarque summary --connect FILE --data YYYY-MM-DD\n"
     "  preembarque rows --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N]\n"
     "  preembarque codes --connect FILE --data YYYY-MM-DD --produto N [--empresa N] [--destino N] [--pedido N]\n"
+    "  preembarque report --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N] (--pdf FILE | --png DIR)\n"
     "  preembarque companies --connect FILE\n"
     "  preembarque destinations --connect FILE\n"
     "  preembarque mapping [TABLE]\n"
@@ -198,6 +202,56 @@ int codes(const QStringList& args)
     return 0;
 }
 
+// Hands pages on and tells the progress of a long run on the error stream.
+class ProgressSink : public PageSink
+{
+public:
+    explicit ProgressSink(PageSink& output)
+        : m_output(output)
+    {
+    }
+    bool addPage(const ReportPage& page) override
+    {
+        const bool more = m_output.addPage(page);
+        if (page.number % 10 == 0) {
+            err() << "Pages produced: " << page.number << "\n";
+            err().flush();
+        }
+        return more;
+    }
+
+private:
+    PageSink& m_output;
+};
+
+int report(const QStringList& args)
+{
+    const auto o = parseOptions(args, {QStringLiteral("connect"), QStringLiteral("data"), QStringLiteral("empresa"),
+                                       QStringLiteral("destino"), QStringLiteral("pedido"), QStringLiteral("pdf"), QStringLiteral("png")});
+    const ReportFilter f = reportFilter(o);
+    if (o.count(QStringLiteral("pdf")) == o.count(QStringLiteral("png")))
+        throw UsageError("report needs exactly one of --pdf FILE and --png DIR");
+    HostSession session(f.connect);
+    PreEmbarqueReportData data(Global_Library->DBXConnection);
+    bind(data, f);
+    data.loadReport();
+    PreEmbarqueReport sheet(&data);
+    int pages = 0;
+    if (o.count(QStringLiteral("pdf"))) {
+        PdfOutput pdf(o.at(QStringLiteral("pdf")));
+        ProgressSink progress(pdf);
+        pages = sheet.run(progress);
+        pdf.finish();
+        out() << "Wrote " << pages << " page(s) to " << o.at(QStringLiteral("pdf")) << "\n";
+    } else {
+        PngOutput png(o.at(QStringLiteral("png")));
+        ProgressSink progress(png);
+        pages = sheet.run(progress);
+        out() << "Wrote " << pages << " page(s) into " << o.at(QStringLiteral("png")) << "\n";
+    }
+    return 0;
+}
+
 // The company or the destination list, one row a line, fields separated by tabs.
 int list(const QStringList& args, bool companies)
 {
@@ -246,7 +300,11 @@ int mapping(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Reports measure and draw text: a GUI application, off screen where there is no display.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     SubstituteServer::registerDriver();
     QStringList args = app.arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
@@ -257,6 +315,8 @@ int main(int argc, char** argv)
             return summary(args);
         if (command == QLatin1String("mapping"))
             return mapping(args);
+        if (command == QLatin1String("report"))
+            return report(args);
         if (command == QLatin1String("rows"))
             return rows(args);
         if (command == QLatin1String("codes"))

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ReportBand.h"
+#include "ReportGroup.h"
+#include "ReportPage.h"
+#include "ReportPipeline.h"
+
+#include <memory>
+#include <vector>
+
+class PageSink;
+
+// A banded report: a page header and footer on every page, groups (outermost first) with
+// their headers and footers, and a detail band printed once per row of the pipeline. Running
+// it produces pages one at a time into display lists.
+class Report
+{
+public:
+    Report();
+
+    void setPage(double widthMm, double heightMm, double marginMm);
+    double pageWidth() const { return m_pageWidth; }
+    double pageHeight() const { return m_pageHeight; }
+    double margin() const { return m_margin; }
+
+    ReportBand& header() { return *m_header; }
+    ReportBand& footer() { return *m_footer; }
+    ReportBand& detail() { return *m_detail; }
+    ReportGroup& addGroup(const QString& name, const QString& breakField, double headerMm, double footerMm);
+    ReportGroup& group(int level) { return *m_groups[size_t(level)]; }
+    int groupCount() const { return int(m_groups.size()); }
+    ReportPipeline& pipeline() { return m_pipeline; }
+    // Finds an element in any band.
+    ReportElement* element(const QString& name);
+
+    // Runs through every row and hands each page to the sink as soon as it is complete. No rows
+    // give one blank page. Returns the number of pages; errors from band events go to the caller.
+    int generate(PageSink& sink);
+    // The outline of the last run: one node for each group header first printed.
+    const std::vector<OutlineNode>& outline() const { return m_outline; }
+
+private:
+    class Run;
+
+    double m_pageWidth = 210;
+    double m_pageHeight = 297;
+    double m_margin = 6.35;
+    std::unique_ptr<ReportBand> m_header;
+    std::unique_ptr<ReportBand> m_footer;
+    std::unique_ptr<ReportBand> m_detail;
+    std::vector<std::unique_ptr<ReportGroup>> m_groups;
+    ReportPipeline m_pipeline;
+    std::vector<OutlineNode> m_outline;
+};

@@ -1,0 +1,186 @@
+#include "ReportElement.h"
+
+#include "FormatSettings.h"
+#include "ReportPage.h"
+#include "ReportPipeline.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+// Text is measured at 1200 dpi, the resolution of the PDF output, and converted to millimetres.
+constexpr double MeasureDpi = 1200.0;
+
+const QImage& measureDevice()
+{
+    static QImage image = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = int(std::lround(MeasureDpi / 0.0254));
+        i.setDotsPerMeterX(dotsPerMeter);
+        i.setDotsPerMeterY(dotsPerMeter);
+        return i;
+    }();
+    return image;
+}
+
+double toMm(double px)
+{
+    return px / MeasureDpi * 25.4;
+}
+
+} // namespace
+
+ReportElement::ReportElement(Kind kind, const QString& name, const QRectF& rect)
+    : m_kind(kind)
+    , m_name(name)
+    , m_rect(rect)
+{
+    if (kind == Kind::Line)
+        m_outline = Qt::black;
+}
+
+ReportElement& ReportElement::font(const QString& family, double points, bool bold)
+{
+    m_fontFamily = family;
+    m_fontPoints = points;
+    m_bold = bold;
+    return *this;
+}
+
+ReportElement& ReportElement::align(int alignment)
+{
+    m_alignment = alignment;
+    return *this;
+}
+
+ReportElement& ReportElement::text(const QString& t)
+{
+    m_text = t;
+    return *this;
+}
+
+ReportElement& ReportElement::field(const QString& name)
+{
+    m_field = name;
+    return *this;
+}
+
+ReportElement& ReportElement::format(const QString& displayFormat)
+{
+    m_format = displayFormat;
+    return *this;
+}
+
+ReportElement& ReportElement::variable(Variable v)
+{
+    m_variable = v;
+    return *this;
+}
+
+ReportElement& ReportElement::fill(const QColor& color)
+{
+    m_fill = color;
+    return *this;
+}
+
+ReportElement& ReportElement::outline(const QColor& color)
+{
+    m_outline = color;
+    return *this;
+}
+
+ReportElement& ReportElement::pen(double points)
+{
+    m_penPoints = points;
+    return *this;
+}
+
+QString ReportElement::formatValue(const QVariant& value, const QString& displayFormat)
+{
+    if (value.isNull())
+        return QString();
+    const QLocale locale;
+    if (displayFormat == QLatin1String(",0"))
+        return locale.toString(qint64(std::llround(value.toDouble())));
+    if (displayFormat == QLatin1String("#,##0.000"))
+        return locale.toString(value.toDouble(), 'f', 3);
+    if (value.userType() == QMetaType::QDateTime) {
+        const QDateTime t = value.toDateTime();
+        return t.time() == QTime(0, 0) ? FormatSettings::formatDate(t.date()) : FormatSettings::formatDateTime(t);
+    }
+    if (value.userType() == QMetaType::Double)
+        return locale.toString(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+void ReportElement::render(ReportPage& page, const QPointF& origin, const ReportPipeline& data, int pageNumber) const
+{
+    DisplayItem item;
+    item.element = m_name;
+    item.rect = m_rect.translated(origin);
+    item.fontFamily = m_fontFamily;
+    item.fontPoints = m_fontPoints;
+    item.bold = m_bold;
+    item.alignment = m_alignment;
+    switch (m_kind) {
+    case Kind::Shape:
+        item.kind = DisplayItem::Kind::Rectangle;
+        item.fill = m_fill;
+        item.outline = m_outline;
+        item.penPoints = m_penPoints;
+        page.items.push_back(item);
+        return;
+    case Kind::Line:
+        item.kind = DisplayItem::Kind::Line;
+        item.outline = m_outline;
+        item.penPoints = m_penPoints;
+        page.items.push_back(item);
+        return;
+    case Kind::Label:
+        item.text = m_text;
+        break;
+    case Kind::DBText:
+        item.text = formatValue(data.value(m_field), m_format);
+        break;
+    case Kind::SystemVariable:
+        item.text = m_variable == Variable::PageNumber ? QStringLiteral("Page %1").arg(pageNumber)
+                                                       : FormatSettings::formatDateTime(QDateTime::currentDateTime());
+        break;
+    case Kind::Memo: {
+        // Wrapped at any character; lines that do not fit the fixed box are not printed.
+        QFont font(m_fontFamily);
+        font.setPointSizeF(m_fontPoints);
+        font.setBold(m_bold);
+        const QFontMetricsF metrics(font, &measureDevice());
+        const double lineHeight = toMm(metrics.lineSpacing());
+        const int maxLines = int(std::floor((m_rect.height() + 1e-6) / lineHeight));
+        QStringList wrapped;
+        for (const QString& paragraph : m_lines.join(QLatin1Char('\n')).split(QLatin1Char('\n'))) {
+            QString line;
+            for (const QChar c : paragraph) {
+                if (!line.isEmpty() && toMm(metrics.horizontalAdvance(line + c)) > m_rect.width()) {
+                    wrapped << line;
+                    line.clear();
+                }
+                line += c;
+            }
+            wrapped << line;
+        }
+        if (m_lines.isEmpty())
+            wrapped.clear();
+        for (int i = 0; i < wrapped.size() && i < maxLines; ++i) {
+            DisplayItem lineItem = item;
+            lineItem.rect = QRectF(item.rect.left(), item.rect.top() + i * lineHeight, item.rect.width(), lineHeight);
+            lineItem.text = wrapped[i];
+            page.items.push_back(lineItem);
+        }
+        return;
+    }
+    }
+    item.kind = DisplayItem::Kind::Text;
+    page.items.push_back(item);
+}

@@ -1,0 +1,52 @@
+#include "ReportPainter.h"
+
+#include "ReportPage.h"
+
+#include <QFont>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+void ReportPainter::paintPage(const ReportPage& page, QPainter& painter)
+{
+    QPaintDevice* device = painter.device();
+    const double sx = device->logicalDpiX() / 25.4;
+    const double sy = device->logicalDpiY() / 25.4;
+    auto px = [&](const QRectF& mm) { return QRectF(mm.left() * sx, mm.top() * sy, mm.width() * sx, mm.height() * sy); };
+    auto penWidth = [&](double points) { return points / 72.0 * device->logicalDpiX(); };
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    QFont font;
+    QString fontKey;
+    for (const DisplayItem& item : page.items) {
+        switch (item.kind) {
+        case DisplayItem::Kind::Rectangle:
+            painter.setPen(item.outline.isValid() ? QPen(item.outline, penWidth(item.penPoints)) : QPen(Qt::NoPen));
+            painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
+            painter.drawRect(px(item.rect));
+            break;
+        case DisplayItem::Kind::Line: {
+            painter.setPen(QPen(item.outline, penWidth(item.penPoints), Qt::SolidLine, Qt::FlatCap));
+            const QRectF r = px(item.rect);
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        }
+        case DisplayItem::Kind::Text: {
+            const QString key = item.fontFamily + QString::number(item.fontPoints) + QLatin1Char(item.bold ? 'b' : 'n');
+            if (key != fontKey) {
+                font = QFont(item.fontFamily);
+                font.setPointSizeF(item.fontPoints);
+                font.setBold(item.bold);
+                painter.setFont(font);
+                fontKey = key;
+            }
+            painter.setPen(Qt::black);
+            painter.drawText(px(item.rect), int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, item.text);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}

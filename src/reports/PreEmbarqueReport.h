@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Report.h"
+
+#include <QObject>
+
+class PageSink;
+class PreEmbarqueReportData;
+
+// The pre-shipment control sheet: A4 portrait, one product per page with its totals and
+// traceability codes, then one block per report type with code, production date, boxes and
+// net weight, and two empty columns for the reviewer. Its band handlers keep the type name
+// once per block and load each product's codes once.
+class PreEmbarqueReport : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PreEmbarqueReport(PreEmbarqueReportData* data, QObject* parent = nullptr);
+
+    Report ppRelatorio;
+    ReportElement* ppMemo1;
+    ReportElement* ppDBText14;
+
+    // What the report window does before each run: the remembered product back to 0 so that the
+    // first product loads its codes, and the memo emptied.
+    void prepareRun();
+    // prepareRun, then the pages into the sink; returns the number of pages.
+    int run(PageSink& sink);
+
+    // Band handlers.
+    void ppGroupHeaderBand1BeforePrint(QObject* Sender);
+    void ppGroupHeaderBand2AfterPrint(QObject* Sender);
+    void ppDetailBand1AfterPrint(QObject* Sender);
+
+    // How many times the code list was queried in the last run.
+    int codeQueries() const { return m_codeQueries; }
+
+private:
+    void buildLayout();
+
+    PreEmbarqueReportData* m_data;
+    int m_codeQueries = 0;
+};
