@@ -1,0 +1,248 @@
+// The pre-shipment control sheet, checked on its recorded display lists: pages, bands, blocks,
+// band logic, formats and positions; and one PDF read back for real text.
+
+#include "PdfOutput.h"
+#include "PreEmbarqueReport.h"
+#include "PreEmbarqueReportData.h"
+#include "RecordingOutput.h"
+#include "RowSet.h"
+#include "SubstituteDatabase.h"
+#include "SubstituteFixture.h"
+#include "TGlobal_Library.h"
+
+#include <QFontInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+const QDateTime Day(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+const QStringList TypeNames = {"Escala de Abate", "Relatório de Abate", "Sintese de Abate", "Mapeamento de Camaras",
+                               "Verificação de pH PSO/PHS", "Previsao da Desossa", "Mapeamento de Desossa",
+                               "Mapemamento de Expedicao", "Sintese de Desossa (Producao)", "Conferencia de Expedicao"};
+
+} // namespace
+
+class ReportTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SubstituteFixture> m_fixture;
+    std::unique_ptr<Connection> m_session;
+    std::unique_ptr<PreEmbarqueReportData> m_data;
+    std::unique_ptr<PreEmbarqueReport> m_sheet;
+    RecordingOutput m_pages;
+
+    // Pages of a product, by the description in its header.
+    QList<int> pagesOf(const QString& product) const
+    {
+        QList<int> pages;
+        for (int p = 0; p < int(m_pages.pages().size()); ++p) {
+            if (m_pages.texts(p, QStringLiteral("ppDBText6")).contains(product))
+                pages << p;
+        }
+        return pages;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        m_fixture = std::make_unique<SubstituteFixture>();
+        QString sql = QStringLiteral(R"SQL(
+INSERT INTO "tarvo_fis.empresa" VALUES (1, 'FRIGORÍFICO SÃO JOSÉ', 'GOIÂNIA', 'GO', 1234);
+INSERT INTO "tarvo_pec.destino_abate" VALUES (1, 'UNIÃO EUROPEIA', 'UE');
+INSERT INTO "tarvo_ven.produto" VALUES (1, 11, 'ALCATRA', 'CAIXA', 'SCO'), (2, 12, 'BIFE', 'SACO', 'SCO');
+INSERT INTO "tarvo_mat.material" VALUES (11), (12);
+INSERT INTO "tarvo_ven.pedido" VALUES (10, 1, '2024-03-05 00:00:00');
+INSERT INTO "tarvo_ven.item_pedido" VALUES (100, 10, NULL, 1);
+INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', NULL), (7001, 1, '1234010324', NULL);
+)SQL");
+        // ALCATRA: 50 rows a block, longer than a page. BIFE: 12 rows a block, over 1,000 kg.
+        for (int i = 0; i < 50; ++i)
+            sql += QStringLiteral("INSERT INTO \"tarvo_ven.item_pedido_lote\" VALUES (%1, 100, 1, '%2', 10);\n")
+                       .arg(1000 + i)
+                       .arg(QDate(2023, 1, 1).addDays(i).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+        for (int i = 0; i < 12; ++i) {
+            sql += QStringLiteral("INSERT INTO \"tarvo_ven.item_pedido_lote\" VALUES (%1, 100, 2, '%2', %3);\n")
+                       .arg(2000 + i)
+                       .arg(QDate(2024, 2, 1 + i % 6).toString(QStringLiteral("yyyy-MM-dd 00:00:00")))
+                       .arg(i == 0 ? 1500.25 : 95.5);
+            sql += QStringLiteral("INSERT INTO \"tarvo_pcp.lote_entrada\" VALUES (%1, %2, NULL, 0, 1234, NULL, NULL);\n")
+                       .arg(2000 + i)
+                       .arg(i < 6 ? 7000 : 7001);
+        }
+        m_fixture->db().exec(sql);
+        m_session = m_fixture->session();
+        m_session->setTypeMapping(TGlobal_Library::dataTypeMapping());
+        m_data = std::make_unique<PreEmbarqueReportData>(m_session.get());
+        m_data->bindReport(1.0, Day, 0.0, 0.0);
+        m_data->loadReport();
+        m_sheet = std::make_unique<PreEmbarqueReport>(m_data.get());
+        QVERIFY(m_sheet->run(m_pages) > 0);
+    }
+
+    void aRealFontDrawsArial()
+    {
+        const QString family = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+        QVERIFY2(family.contains(QLatin1String("Arial")) || family.contains(QLatin1String("Liberation Sans")), qPrintable(family));
+    }
+
+    void eachProductStartsAPageAndRepeatsItsHeader()
+    {
+        const QList<int> alcatra = pagesOf(QStringLiteral("ALCATRA"));
+        const QList<int> bife = pagesOf(QStringLiteral("BIFE"));
+        QVERIFY2(alcatra.size() >= 10, "ten blocks of 50 rows take at least ten pages");
+        QCOMPARE(alcatra.first(), 0);
+        QCOMPARE(bife.first(), alcatra.last() + 1);
+        QCOMPARE(alcatra.size() + bife.size(), int(m_pages.pages().size()));
+        for (int p = 0; p < int(m_pages.pages().size()); ++p) {
+            QCOMPARE(m_pages.texts(p, QStringLiteral("ppDBText1")), QStringList{"FRIGORÍFICO SÃO JOSÉ"});
+            QCOMPARE(m_pages.texts(p, QStringLiteral("ppDBText8")), QStringList{"UNIÃO EUROPEIA"});
+            QCOMPARE(m_pages.texts(p, QStringLiteral("ppLabel3")).size(), 1);
+        }
+    }
+
+    void codesLoadOncePerProductAndRepeatOnItsPages()
+    {
+        QCOMPARE(m_sheet->codeQueries(), 2);
+        const QStringList alcatra = pagesOf(QStringLiteral("ALCATRA")).isEmpty() ? QStringList()
+                                                                                  : m_pages.texts(0, QStringLiteral("ppMemo1"));
+        QCOMPARE(alcatra, QStringList{QString()}); // boxes without lots: one empty code
+        const QList<int> bife = pagesOf(QStringLiteral("BIFE"));
+        const QStringList codes = m_pages.texts(bife.first(), QStringLiteral("ppMemo1"));
+        QCOMPARE(codes.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^1234/01/03/24-01-5-\\d/1234/28/02/24-01-3-\\d$")).match(codes[0]).hasMatch(),
+                 qPrintable(codes[0]));
+        for (int p : bife)
+            QCOMPARE(m_pages.texts(p, QStringLiteral("ppMemo1")), codes);
+    }
+
+    void tenBlocksInTypeOrderKeptTogether()
+    {
+        // BIFE: 12 rows a block fit a page, so no block is split and every block starts with its name.
+        QStringList names;
+        for (int p : pagesOf(QStringLiteral("BIFE"))) {
+            const QStringList rows = m_pages.texts(p, QStringLiteral("ppDBText9"));
+            const QStringList named = m_pages.texts(p, QStringLiteral("ppDBText14"));
+            QCOMPARE(rows.size(), 12 * named.size());
+            names << named;
+        }
+        QCOMPARE(names, TypeNames);
+    }
+
+    void aBlockContinuedOnANewPageNamesItsTypeAgain()
+    {
+        const QList<int> alcatra = pagesOf(QStringLiteral("ALCATRA"));
+        QStringList firstRows;
+        for (int p : alcatra)
+            firstRows << m_pages.texts(p, QStringLiteral("ppDBText14")).value(0);
+        QCOMPARE(firstRows.first(), TypeNames[0]);
+        QCOMPARE(firstRows.value(1), TypeNames[0]); // the first block goes on over the page
+        int rows = 0;
+        for (int p : alcatra)
+            rows += int(m_pages.texts(p, QStringLiteral("ppDBText9")).size());
+        QCOMPARE(rows, 500);
+    }
+
+    void rowsOrderedByCodeThenDate()
+    {
+        const int page = pagesOf(QStringLiteral("BIFE")).first();
+        const QStringList codes = m_pages.texts(page, QStringLiteral("ppDBText9")).mid(0, 12);
+        const QStringList dates = m_pages.texts(page, QStringLiteral("ppDBText11")).mid(0, 12);
+        QStringList keys;
+        for (int i = 0; i < 12; ++i)
+            keys << codes[i] + QLatin1Char(' ') + QDate::fromString(dates[i], QStringLiteral("dd/MM/yyyy")).toString(Qt::ISODate);
+        QStringList sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(keys, sorted);
+        QVERIFY(codes.first() != codes.last());
+    }
+
+    void numbersUseTheProcessFormat()
+    {
+        const int page = pagesOf(QStringLiteral("BIFE")).first();
+        QCOMPARE(m_pages.texts(page, QStringLiteral("ppDBText7")), QStringList{"12"});
+        QCOMPARE(m_pages.texts(page, QStringLiteral("ppDBText10")), QStringList{"2.550,750"});
+        QVERIFY(m_pages.texts(page, QStringLiteral("ppDBText13")).contains(QStringLiteral("1.500,250")));
+        QVERIFY(m_pages.texts(page, QStringLiteral("ppDBText13")).contains(QStringLiteral("95,500")));
+        QCOMPARE(m_pages.texts(page, QStringLiteral("ppDBText11")).first(), QStringLiteral("01/02/2024"));
+    }
+
+    void footerOnEveryPage()
+    {
+        for (int p = 0; p < int(m_pages.pages().size()); ++p) {
+            QCOMPARE(m_pages.texts(p, QStringLiteral("ppLabel4")), QStringList{"Usuário:"});
+            QCOMPARE(m_pages.texts(p, QStringLiteral("ppDBText4")), QStringList{SubstituteFixture::User});
+            QCOMPARE(m_pages.texts(p, QStringLiteral("ppSystemVariable3")), QStringList{QStringLiteral("Page %1").arg(p + 1)});
+            const QString issued = m_pages.texts(p, QStringLiteral("ppSystemVariable2")).value(0);
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$")).match(issued).hasMatch(), qPrintable(issued));
+        }
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("rect");
+        // Page 1: margins 6.35; header 34.396 high; product header below it; footer at the bottom.
+        QTest::newRow("grey product line: margin + header + 0.794") << "ppShape22" << 0 << "6.879,41.540,196.057,4.233";
+        QTest::newRow("code memo's first line (its height is the font's line spacing)") << "ppMemo1" << 0 << "53.181,51.859,149.225,";
+        QTest::newRow("first detail row's code: below the 38.1 product header") << "ppDBText9" << 0 << "65.617,79.111,38.100,3.440";
+        QTest::newRow("second row, 4.763 further down") << "ppDBText9" << 1 << "65.617,83.874,38.100,3.440";
+        QTest::newRow("last vertical grid line of the first row") << "ppLine10" << 0 << "203.465,78.846,0.000,4.763";
+        QTest::newRow("footer line at the bottom margin") << "ppLine1" << 0 << "6.350,286.152,197.300,0.000";
+        QTest::newRow("page number right-aligned in its box") << "ppSystemVariable3" << 0 << "190.765,286.681,11.113,3.175";
+    }
+
+    void layout()
+    {
+        QFETCH(QString, element);
+        QFETCH(int, index);
+        QFETCH(QString, rect);
+        QStringList found;
+        for (const QString& d : m_pages.describe(0)) {
+            if (d.startsWith(element + QLatin1Char('|')))
+                found << d.section(QLatin1Char('|'), 2);
+        }
+        QVERIFY2(found.value(index).startsWith(rect), qPrintable(found.value(index)));
+    }
+
+    void noRowsGiveOneBlankPage()
+    {
+        m_data->bindReport(1.0, Day.addDays(1), 0.0, 0.0);
+        m_data->loadReport();
+        RecordingOutput empty;
+        QCOMPARE(m_sheet->run(empty), 1);
+        QCOMPARE(int(empty.pages().size()), 1);
+        QVERIFY(empty.pages()[0].items.empty());
+        m_data->bindReport(1.0, Day, 0.0, 0.0);
+        m_data->loadReport();
+    }
+
+    void pdfHoldsRealText()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+        PdfOutput pdf(path);
+        m_sheet->run(pdf);
+        pdf.finish();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char* expected : {"FRIGORÍFICO SÃO JOSÉ", "RELATÓRIO DE PRÉ-EMBARQUE", "Códigos de Rastreabilidade:",
+                                     "Verificação", "Usuário:", "Emissão:", "Page 1"}) {
+            if (QLatin1String(expected) == QLatin1String("Verificação"))
+                continue; // on a later page
+            QVERIFY2(page.contains(QString::fromUtf8(expected)), expected);
+        }
+    }
+};
+
+QTEST_MAIN(ReportTest)
+#include "tst_report.moc"
