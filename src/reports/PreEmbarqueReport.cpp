@@ -4,6 +4,8 @@
 #include "Query.h"
 #include "RowSet.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 using Kind = ReportElement::Kind;
@@ -164,6 +166,7 @@ int PreEmbarqueReport::run(PageSink& sink)
 {
     prepareRun();
     m_codeQueries = 0;
+    m_codeQueryNs = 0;
     return ppRelatorio.generate(sink);
 }
 
@@ -174,7 +177,10 @@ void PreEmbarqueReport::ppGroupHeaderBand1BeforePrint(QObject*)
     // The header printed again on a further page of the same product keeps its codes.
     if (product == remembered)
         return;
+    QElapsedTimer timer;
+    timer.start();
     const QStringList codes = m_data->loadCodes(product);
+    m_codeQueryNs += timer.nsecsElapsed();
     ++m_codeQueries;
     QString text;
     for (const QString& code : codes) {

@@ -33,12 +33,14 @@ public:
     void ppGroupHeaderBand2AfterPrint(QObject* Sender);
     void ppDetailBand1AfterPrint(QObject* Sender);
 
-    // How many times the code list was queried in the last run.
+    // How many times the code list was queried in the last run, and how long that took.
     int codeQueries() const { return m_codeQueries; }
+    qint64 codeQueryMs() const { return m_codeQueryNs / 1000000; }
 
 private:
     void buildLayout();
 
     PreEmbarqueReportData* m_data;
     int m_codeQueries = 0;
+    qint64 m_codeQueryNs = 0;
 };

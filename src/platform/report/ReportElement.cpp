@@ -158,20 +158,31 @@ void ReportElement::render(ReportPage& page, const QPointF& origin, const Report
         const QFontMetricsF metrics(font, &measureDevice());
         const double lineHeight = toMm(metrics.lineSpacing());
         const int maxLines = int(std::floor((m_rect.height() + 1e-6) / lineHeight));
-        QStringList wrapped;
-        for (const QString& paragraph : m_lines.join(QLatin1Char('\n')).split(QLatin1Char('\n'))) {
-            QString line;
-            for (const QChar c : paragraph) {
-                if (!line.isEmpty() && toMm(metrics.horizontalAdvance(line + c)) > m_rect.width()) {
-                    wrapped << line;
-                    line.clear();
+        const QString text = m_lines.join(QLatin1Char('\n'));
+        if (text != m_wrappedFor || m_wrapped.isEmpty() != m_lines.isEmpty()) {
+            // Character advances add up: measuring each growing line again would cost the square
+            // of a long code list on every page.
+            m_wrapped.clear();
+            for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+                QString line;
+                double width = 0;
+                for (const QChar c : paragraph) {
+                    const double advance = toMm(metrics.horizontalAdvance(c));
+                    if (!line.isEmpty() && width + advance > m_rect.width()) {
+                        m_wrapped << line;
+                        line.clear();
+                        width = 0;
+                    }
+                    line += c;
+                    width += advance;
                 }
-                line += c;
+                m_wrapped << line;
             }
-            wrapped << line;
+            if (m_lines.isEmpty())
+                m_wrapped.clear();
+            m_wrappedFor = text;
         }
-        if (m_lines.isEmpty())
-            wrapped.clear();
+        const QStringList& wrapped = m_wrapped;
         for (int i = 0; i < wrapped.size() && i < maxLines; ++i) {
             DisplayItem lineItem = item;
             lineItem.rect = QRectF(item.rect.left(), item.rect.top() + i * lineHeight, item.rect.width(), lineHeight);

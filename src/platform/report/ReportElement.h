@@ -57,6 +57,8 @@ private:
     QString m_format;
     Variable m_variable = Variable::DateTime;
     QStringList m_lines;
+    mutable QString m_wrappedFor; // the memo text m_wrapped was made from
+    mutable QStringList m_wrapped;
     QString m_fontFamily = QStringLiteral("Arial");
     double m_fontPoints = 10;
     bool m_bold = false;
