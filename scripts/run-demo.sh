@@ -16,6 +16,10 @@ rm -rf "$demo"
 echo
 PREEMBARQUE_CONFIG="$demo/preembarque.conf" "$build/tools/preembarque" summary --connect "$demo/connect.txt" --data "$date"
 echo
+# The pre-shipment control sheet of the demo day, company in force (1), all destinations and orders.
+PREEMBARQUE_CONFIG="$demo/preembarque.conf" "$build/tools/preembarque" report \
+  --connect "$demo/connect.txt" --data "$date" --pdf "$demo/relatorio-pre-embarque.pdf"
+echo
 # The module as the host ERP loads it: connect with the demo's connection text, set a company, release.
 PREEMBARQUE_CONFIG="$demo/preembarque.conf" "$build/host/preembarque-host" \
   --library "$build/src/module/libpreembarque.so" --connect "$demo/connect.txt" --empresa 1
