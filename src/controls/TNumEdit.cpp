@@ -1,0 +1,310 @@
+#include "TNumEdit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTimer>
+
+TNumEdit::TNumEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    QLineEdit::setAlignment(FAlignment | Qt::AlignVCenter);
+    setValue(0);
+}
+
+QChar TNumEdit::decimalSeparator()
+{
+    return QString(QLocale().decimalPoint()).at(0);
+}
+
+QChar TNumEdit::thousandSeparator()
+{
+    return QString(QLocale().groupSeparator()).at(0);
+}
+
+void TNumEdit::setAlignment(Qt::Alignment alignment)
+{
+    if (alignment == FAlignment)
+        return;
+    FAlignment = alignment;
+    QLineEdit::setAlignment(alignment | Qt::AlignVCenter);
+    if (hasFocus())
+        selectAll();
+}
+
+void TNumEdit::setDecimals(int decimals)
+{
+    const double value = Value();
+    FDecimals = decimals;
+    setValue(value);
+}
+
+void TNumEdit::setShowSeparator(bool show)
+{
+    if (show == FShowSeparator)
+        return;
+    FShowSeparator = show;
+    update();
+}
+
+double TNumEdit::TextToValue(const QString& text)
+{
+    const QChar separator = decimalSeparator();
+    QString accumulator = QStringLiteral("0");
+    bool hasSeparator = false;
+    for (const QChar c : text) {
+        if (c == separator && !hasSeparator) {
+            accumulator += QLatin1Char('.');
+            hasSeparator = true;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            accumulator += c;
+        }
+    }
+    const double value = accumulator.toDouble(); // "0.", a separator without digits, reads as 0
+    if (accumulator != QLatin1String("0") && text.startsWith(QLatin1Char('-')))
+        return -value;
+    return value;
+}
+
+QString TNumEdit::fixedText(double value) const
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', FDecimals);
+}
+
+QString TNumEdit::groupedText(double value) const
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', FDecimals);
+}
+
+double TNumEdit::Value() const
+{
+    return TextToValue(text());
+}
+
+void TNumEdit::setValue(double value)
+{
+    setText(fixedText(value));
+    if (hasFocus())
+        selectAll();
+    update();
+}
+
+QString TNumEdit::paintedText() const
+{
+    return FShowSeparator ? groupedText(Value()) : fixedText(Value());
+}
+
+int TNumEdit::paintedTextStart(int textWidth) const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const int leftMargin = r.left() + textMargins().left();
+    if (FAlignment & Qt::AlignLeft)
+        return leftMargin;
+    if (FAlignment & Qt::AlignRight)
+        return r.right() - textWidth - textMargins().left() - 1;
+    return (r.left() + r.right() - textWidth) / 2;
+}
+
+bool TNumEdit::allSelected() const
+{
+    return selectedText().size() == text().size();
+}
+
+void TNumEdit::beep()
+{
+    Q_EMIT beeped();
+    QApplication::beep();
+}
+
+void TNumEdit::FilterKey(QChar& key)
+{
+    if (key == QLatin1Char(',') || key == QLatin1Char('.'))
+        key = decimalSeparator();
+    const ushort code = key.unicode();
+    bool accepted = code <= 63
+        && (code == 3 || code == 8 || code == 22 || code == 24 || key == QLatin1Char(',') || key == QLatin1Char('-')
+            || key == QLatin1Char('.') || (key >= QLatin1Char('0') && key <= QLatin1Char('9')));
+    // Nothing can be typed in front of a leading minus sign.
+    accepted = accepted && (Value() >= 0 || cursorPosition() != 0 || hasSelectedText() || key == QLatin1Char('-'));
+    if (key == decimalSeparator() && FDecimals == 0)
+        accepted = false;
+    if (!accepted) {
+        beep();
+        key = QChar();
+    }
+}
+
+void TNumEdit::ToggleSign(QChar& key)
+{
+    if (allSelected())
+        return;
+    const int caret = cursorPosition();
+    const int length = int(text().size());
+    const double value = Value();
+    if (value > 0)
+        setText(QLatin1Char('-') + text());
+    else if (value < 0)
+        setText(text().mid(1));
+    setCursorPosition(caret + int(text().size()) - length);
+    key = QChar();
+}
+
+void TNumEdit::HandleDecimalSeparator(QChar& key)
+{
+    const QString t = text();
+    const int at = int(t.indexOf(decimalSeparator()));
+    if (at >= 0 && !allSelected()) {
+        setCursorPosition(at + 1);
+        key = QChar();
+        return;
+    }
+    const int caret = cursorPosition();
+    if (!allSelected() && caret + FDecimals < t.size()) {
+        setText(t.left(caret + FDecimals));
+        setCursorPosition(caret);
+    }
+}
+
+void TNumEdit::LimitDecimals(QChar& key)
+{
+    const QString t = text();
+    const int p = int(t.indexOf(decimalSeparator())) + 1; // 1-based; 0 when none
+    const int caret = cursorPosition();
+    if (p == 0 || caret < p || t.size() - p < FDecimals || hasSelectedText() || key.unicode() == 8)
+        return;
+    if (caret < t.size()) {
+        setText(t.left(t.size() - 1));
+        setCursorPosition(caret);
+    } else {
+        beep();
+        key = QChar();
+    }
+}
+
+QChar TNumEdit::KeyPress(QChar key)
+{
+    Q_EMIT keyPressed(key);
+    if (!key.isNull())
+        FilterKey(key);
+    if (key == QLatin1Char('-'))
+        ToggleSign(key);
+    if (!key.isNull() && key == decimalSeparator())
+        HandleDecimalSeparator(key);
+    if (!key.isNull())
+        LimitDecimals(key);
+    return key;
+}
+
+void TNumEdit::deliver(QChar key)
+{
+    switch (key.unicode()) {
+    case 0: return;
+    case 3: copy(); return;
+    case 22: paste(); return;
+    case 24: cut(); return;
+    case 8:
+        backspace();
+        return;
+    default:
+        insert(QString(key));
+    }
+}
+
+void TNumEdit::typeChar(QChar key)
+{
+    deliver(KeyPress(key));
+}
+
+void TNumEdit::keyPressEvent(QKeyEvent* event)
+{
+    QChar key;
+    if (event->matches(QKeySequence::Copy))
+        key = QChar(3);
+    else if (event->matches(QKeySequence::Paste))
+        key = QChar(22);
+    else if (event->matches(QKeySequence::Cut))
+        key = QChar(24);
+    else if (event->key() == Qt::Key_Backspace)
+        key = QChar(8);
+    else if (!event->text().isEmpty() && event->text().at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier))
+        key = event->text().at(0);
+    if (key.isNull()) {
+        // Keys that type nothing (arrows, Home, Delete, Enter) go to the edit as they are.
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    typeChar(key);
+    event->accept();
+}
+
+void TNumEdit::focusInEvent(QFocusEvent* event)
+{
+    setText(fixedText(Value()));
+    QLineEdit::focusInEvent(event);
+    Q_EMIT entered();
+    selectAll();
+}
+
+bool TNumEdit::CheckRange()
+{
+    const double value = Value();
+    if ((FMinValue == 0 && FMaxValue == 0) || (FMinValue <= value && value <= FMaxValue))
+        return true;
+    if (OnOutOfRange)
+        OnOutOfRange(this);
+    else
+        beep();
+    selectAll();
+    // The focus stays: take it back once the change that moved it is done.
+    QTimer::singleShot(0, this, [this] { setFocus(); });
+    return false;
+}
+
+void TNumEdit::focusOutEvent(QFocusEvent* event)
+{
+    if (!CheckRange()) {
+        QLineEdit::focusOutEvent(event);
+        return;
+    }
+    QLineEdit::focusOutEvent(event);
+    update();
+    Q_EMIT exited();
+}
+
+void TNumEdit::mousePressEvent(QMouseEvent* event)
+{
+    const bool hadFocus = hasFocus();
+    QLineEdit::mousePressEvent(event);
+    if (!hadFocus)
+        selectAll();
+}
+
+void TNumEdit::paintEvent(QPaintEvent* event)
+{
+    if (hasFocus()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    // Without the focus, the control draws its frame and the formatted number itself.
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    const QString shown = paintedText();
+    painter.setFont(font());
+    painter.setPen(isEnabled() ? palette().color(QPalette::Text) : palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const int x = paintedTextStart(fontMetrics().horizontalAdvance(shown));
+    painter.setClipRect(contents);
+    painter.drawText(QRect(x, contents.top(), contents.right() - x + 1, contents.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+}

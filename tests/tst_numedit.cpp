@@ -1,0 +1,188 @@
+// The numeric edit, keystroke by keystroke, with "," for decimals and "." for thousands.
+
+#include "TNumEdit.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class NumEditTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void typing_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("keys"); // "\b" is Backspace
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("caretAfter");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("full decimals, caret after the separator: last digit makes room") << 2 << "12,34" << 3 << false << "9" << "12,93" << 4 << 0;
+        QTest::newRow("full decimals, caret between the digits") << 2 << "12,34" << 4 << false << "9" << "12,39" << 5 << 0;
+        QTest::newRow("full decimals, caret at the end: refused") << 2 << "12,34" << 5 << false << "5" << "12,34" << 5 << 1;
+        QTest::newRow("Backspace at the end deletes the last digit") << 2 << "12,34" << 5 << false << "\b" << "12,3" << 4 << 0;
+        QTest::newRow("Backspace between the digits deletes only one") << 2 << "12,34" << 4 << false << "\b" << "12,4" << 3 << 0;
+        QTest::newRow("nothing in front of a leading minus") << 2 << "-12" << 0 << false << "3" << "-12" << 0 << 1;
+        QTest::newRow("minus toggles the sign, caret stays by its digit") << 2 << "12,50" << 1 << false << "-" << "-12,50" << 2 << 0;
+        QTest::newRow("minus again takes it away") << 2 << "-12,50" << 2 << false << "-" << "12,50" << 1 << 0;
+        QTest::newRow("minus on zero does nothing") << 2 << "0,00" << 1 << false << "-" << "0,00" << 1 << 0;
+        QTest::newRow("minus over a whole selection replaces it") << 2 << "12,50" << 0 << true << "-" << "-" << 1 << 0;
+        QTest::newRow("separator cuts what would exceed the decimals") << 2 << "1234" << 1 << false << "," << "1,23" << 2 << 0;
+        QTest::newRow("a point types the decimal separator") << 2 << "12" << 2 << false << "." << "12," << 3 << 0;
+        QTest::newRow("a second separator moves the caret past the first") << 2 << "12,3" << 1 << false << "," << "12,3" << 3 << 0;
+        QTest::newRow("separator refused without decimals") << 0 << "12" << 2 << false << "." << "12" << 2 << 1;
+        QTest::newRow("letters and symbols refused") << 2 << "12" << 2 << false << "a%" << "12" << 2 << 2;
+        QTest::newRow("digits typed in turn") << 2 << "" << 0 << false << "3,5" << "3,5" << 3 << 0;
+    }
+
+    void typing()
+    {
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(bool, selectAll);
+        QFETCH(QString, keys);
+        QFETCH(QString, result);
+        QFETCH(int, caretAfter);
+        QFETCH(int, beeps);
+        TNumEdit edit;
+        edit.setDecimals(decimals);
+        edit.setText(text);
+        edit.setCursorPosition(caret);
+        if (selectAll)
+            edit.selectAll();
+        QSignalSpy beeped(&edit, &TNumEdit::beeped);
+        for (const QChar key : keys)
+            edit.typeChar(key);
+        QCOMPARE(edit.text(), result);
+        QCOMPARE(edit.cursorPosition(), caretAfter);
+        QCOMPARE(int(beeped.count()), beeps);
+    }
+
+    void keyboardGoesThroughTheSameSteps()
+    {
+        TNumEdit edit;
+        edit.setText(QStringLiteral("12,34"));
+        edit.setCursorPosition(3);
+        QTest::keyClick(&edit, Qt::Key_9);
+        QCOMPARE(edit.text(), QStringLiteral("12,93"));
+        QTest::keyClick(&edit, Qt::Key_End);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.text(), QStringLiteral("12,9"));
+    }
+
+    void valueFromText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("letters skipped, first separator kept") << "12a,3,4" << 12.34;
+        QTest::newRow("leading minus") << "-5" << -5.0;
+        QTest::newRow("a minus inside is skipped") << "1-5" << 15.0;
+        QTest::newRow("a lone minus") << "-" << 0.0;
+        QTest::newRow("thousands separators skipped") << "1.234,5" << 1234.5;
+        QTest::newRow("separator without digits") << "7," << 7.0;
+    }
+
+    void valueFromText()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(TNumEdit::TextToValue(text), value);
+    }
+
+    void fixedAndGroupedForms()
+    {
+        TNumEdit edit;
+        edit.setValue(1234.5);
+        QCOMPARE(edit.text(), QStringLiteral("1234,50"));
+        QCOMPARE(edit.paintedText(), QStringLiteral("1.234,50"));
+        edit.setShowSeparator(false);
+        QCOMPARE(edit.paintedText(), QStringLiteral("1234,50"));
+        edit.setDecimals(0);
+        QCOMPARE(edit.text(), QStringLiteral("1235"));
+        edit.setValue(-0.5); // the value lives in the text: rounded to no decimals
+        QCOMPARE(edit.Value(), -1.0);
+        edit.setDecimals(1);
+        QCOMPARE(edit.text(), QStringLiteral("-1,0"));
+    }
+
+    void rangeCheck_data()
+    {
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("no range") << 0.0 << 0.0 << "-99" << true;
+        QTest::newRow("inside") << 1.0 << 10.0 << "10" << true;
+        QTest::newRow("below") << 1.0 << 10.0 << "0" << false;
+        QTest::newRow("only a lower bound accepts nothing") << 5.0 << 0.0 << "7" << false;
+    }
+
+    void rangeCheck()
+    {
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        TNumEdit edit;
+        edit.setMinValue(minimum);
+        edit.setMaxValue(maximum);
+        edit.setText(text);
+        int outOfRange = 0;
+        edit.OnOutOfRange = [&](QObject* sender) {
+            QCOMPARE(sender, &edit);
+            ++outOfRange;
+        };
+        QCOMPARE(edit.CheckRange(), accepted);
+        QCOMPARE(outOfRange, accepted ? 0 : 1);
+    }
+
+    void focusSelectsAndAFailedRangeKeepsIt()
+    {
+        QWidget window;
+        auto* edit = new TNumEdit(&window);
+        auto* other = new QLineEdit(&window);
+        other->move(0, 40);
+        edit->setMinValue(1);
+        edit->setMaxValue(10);
+        edit->setText(QStringLiteral("0,5"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy exited(edit, &TNumEdit::exited);
+        QSignalSpy beeped(edit, &TNumEdit::beeped);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), QStringLiteral("0,50"));
+        QCOMPARE(edit->selectedText(), QStringLiteral("0,50"));
+        other->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(exited.count(), 0);
+        QCOMPARE(beeped.count(), 1);
+        edit->setText(QStringLiteral("3"));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(exited.count(), 1);
+    }
+
+    void pageBoxPaintsItsNumberCentred()
+    {
+        TNumEdit edit;
+        edit.resize(34, 24);
+        edit.setAlignment(Qt::AlignHCenter);
+        edit.setDecimals(0);
+        edit.setValue(1);
+        QCOMPARE(edit.text(), QStringLiteral("1"));
+        QCOMPARE(edit.paintedText(), QStringLiteral("1"));
+        const int width = edit.fontMetrics().horizontalAdvance(QStringLiteral("1"));
+        const int start = edit.paintedTextStart(width);
+        QVERIFY(qAbs((start + width / 2) - edit.width() / 2) <= 2);
+    }
+};
+
+QTEST_MAIN(NumEditTest)
+#include "tst_numedit.moc"
