@@ -1,0 +1,302 @@
+#include "ReportViewer.h"
+
+#include "PageSink.h"
+#include "PrinterOutput.h"
+#include "Report.h"
+#include "ReportPainter.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <cmath>
+
+namespace {
+
+ReportViewer::PrintDialog& printDialog()
+{
+    static ReportViewer::PrintDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+ReportViewer::ReportViewer(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setBackgroundRole(QPalette::Dark);
+    viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+void ReportViewer::setReport(Report* report)
+{
+    m_report = report;
+    m_pages.clear();
+    m_current = 0;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void ReportViewer::printToDevices()
+{
+    if (!m_report || m_generating)
+        return;
+    class ScreenDevice : public PageSink
+    {
+    public:
+        explicit ScreenDevice(ReportViewer& viewer)
+            : v(viewer)
+        {
+        }
+        bool addPage(const ReportPage& page) override
+        {
+            v.m_pages.push_back(page);
+            v.updateScrollBars();
+            if (v.m_pages.size() == 1)
+                v.setCurrent(0, true);
+            v.viewport()->update();
+            v.setStatus(QStringLiteral("Calculating page %1").arg(page.number + 1));
+            // Show what is made so far and let the user page and close while the rest is made.
+            QApplication::processEvents();
+            return !v.m_cancel;
+        }
+        ReportViewer& v;
+    };
+    m_pages.clear();
+    m_cancel = false;
+    m_generating = true;
+    ScreenDevice device(*this);
+    try {
+        m_report->generate(device);
+    } catch (...) {
+        m_generating = false;
+        throw;
+    }
+    m_generating = false;
+    setStatus(QStringLiteral("Page %1 of %2").arg(absolutePageNo()).arg(pageCount()));
+}
+
+QSizeF ReportViewer::pageSizePx(int index) const
+{
+    const ReportPage& p = m_pages.at(size_t(index));
+    const double s = pixelsPerMm();
+    return QSizeF(p.widthMm * s, p.heightMm * s);
+}
+
+double ReportViewer::pixelsPerMm() const
+{
+    const double widthMm = m_pages.empty() ? 210 : m_pages.front().widthMm;
+    const double heightMm = m_pages.empty() ? 297 : m_pages.front().heightMm;
+    const double availableW = std::max(50, viewport()->width() - 2 * DeadSpace);
+    const double availableH = std::max(50, viewport()->height() - 2 * DeadSpace);
+    switch (m_zoom) {
+    case ZoomSetting::PageWidth: return availableW / widthMm;
+    case ZoomSetting::WholePage: return std::min(availableW / widthMm, availableH / heightMm);
+    case ZoomSetting::Percentage: break;
+    }
+    return m_percentage / 100.0 * logicalDpiX() / 25.4;
+}
+
+int ReportViewer::pageTop(int index) const
+{
+    int top = DeadSpace;
+    for (int i = 0; i < index; ++i)
+        top += int(std::lround(pageSizePx(i).height())) + DeadSpace;
+    return top;
+}
+
+void ReportViewer::updateScrollBars()
+{
+    const int count = pageCount();
+    const int total = count == 0 ? 0 : pageTop(count) ;
+    double width = 0;
+    for (int i = 0; i < count; ++i)
+        width = std::max(width, pageSizePx(i).width());
+    m_scrolling = true;
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, total - viewport()->height()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setRange(0, std::max(0, int(width) + 2 * DeadSpace - viewport()->width()));
+    m_scrolling = false;
+}
+
+void ReportViewer::setCurrent(int index, bool scroll)
+{
+    if (m_pages.empty())
+        return;
+    index = std::clamp(index, 0, pageCount() - 1);
+    const bool changed = index != m_current || scroll;
+    m_current = index;
+    if (scroll) {
+        m_scrolling = true;
+        verticalScrollBar()->setValue(pageTop(index));
+        m_scrolling = false;
+        viewport()->update();
+    }
+    if (changed) {
+        if (!m_generating)
+            setStatus(QStringLiteral("Page %1 of %2").arg(absolutePageNo()).arg(pageCount()));
+        Q_EMIT pageChanged();
+    }
+}
+
+void ReportViewer::firstPage()
+{
+    setCurrent(0, true);
+}
+
+void ReportViewer::priorPage()
+{
+    setCurrent(m_current - 1, true);
+}
+
+void ReportViewer::nextPage()
+{
+    setCurrent(m_current + 1, true);
+}
+
+void ReportViewer::lastPage()
+{
+    setCurrent(pageCount() - 1, true);
+}
+
+void ReportViewer::gotoPage(int absolute)
+{
+    setCurrent(absolute - 1, true);
+}
+
+void ReportViewer::setStatus(const QString& status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged();
+}
+
+void ReportViewer::setZoomSetting(ZoomSetting setting)
+{
+    m_zoom = setting;
+    updateScrollBars();
+    setCurrent(m_current, true);
+}
+
+void ReportViewer::setZoomPercentage(int percentage)
+{
+    m_zoom = ZoomSetting::Percentage;
+    m_percentage = percentage;
+    updateScrollBars();
+    setCurrent(m_current, true);
+}
+
+int ReportViewer::verticalBottom() const
+{
+    if (m_pages.empty())
+        return 0;
+    return std::max(0, int(std::lround(pageSizePx(m_current).height())) - viewport()->height());
+}
+
+int ReportViewer::verticalPosition() const
+{
+    if (m_pages.empty())
+        return 0;
+    return std::clamp(verticalScrollBar()->value() - pageTop(m_current), 0, verticalBottom());
+}
+
+void ReportViewer::setVerticalPosition(int position)
+{
+    if (m_pages.empty())
+        return;
+    m_scrolling = true;
+    verticalScrollBar()->setValue(pageTop(m_current) + std::clamp(position, 0, verticalBottom()));
+    m_scrolling = false;
+    viewport()->update();
+}
+
+int ReportViewer::verticalIncrement() const
+{
+    return verticalScrollBar()->singleStep();
+}
+
+int ReportViewer::horizontalPosition() const
+{
+    return horizontalScrollBar()->value();
+}
+
+void ReportViewer::setHorizontalPosition(int position)
+{
+    horizontalScrollBar()->setValue(position); // the bar limits it to its range
+}
+
+int ReportViewer::horizontalIncrement() const
+{
+    return horizontalScrollBar()->singleStep();
+}
+
+void ReportViewer::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    if (m_scrolling || m_pages.empty())
+        return;
+    // The page shown is the one under the top of the view.
+    const int top = verticalScrollBar()->value();
+    int index = 0;
+    while (index + 1 < pageCount() && pageTop(index + 1) - DeadSpace <= top)
+        ++index;
+    setCurrent(index, false);
+}
+
+void ReportViewer::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void ReportViewer::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const int top = verticalScrollBar()->value();
+    const int left = horizontalScrollBar()->value();
+    const double zoom = pixelsPerMm() / (viewport()->logicalDpiX() / 25.4);
+    for (int i = 0; i < pageCount(); ++i) {
+        const QSizeF size = pageSizePx(i);
+        const int y = pageTop(i) - top;
+        if (y > viewport()->height())
+            break;
+        if (y + size.height() < 0)
+            continue;
+        const double x = std::max<double>(DeadSpace, (viewport()->width() - size.width()) / 2.0) - left;
+        painter.fillRect(QRectF(x, y, size.width(), size.height()), Qt::white);
+        painter.save();
+        painter.translate(x, y);
+        painter.scale(zoom, zoom);
+        ReportPainter::paintPage(m_pages[size_t(i)], painter);
+        painter.restore();
+    }
+}
+
+void ReportViewer::setPrintDialog(PrintDialog dialog)
+{
+    printDialog() = std::move(dialog);
+}
+
+void ReportViewer::print()
+{
+    if (!m_report)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Report"));
+    printer.setFromTo(1, std::max(1, pageCount()));
+    const bool accepted = printDialog() ? printDialog()(printer) : [&] {
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(1, std::max(1, pageCount()));
+        return dialog.exec() == QDialog::Accepted;
+    }();
+    if (!accepted)
+        return;
+    PrinterOutput output(printer);
+    m_report->generate(output);
+}

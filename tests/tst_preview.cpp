@@ -1,0 +1,232 @@
+// The preview window and its viewer: generating once, paging, the page box, the keyboard,
+// zoom, shortcuts, printing and closing while pages are still being made.
+
+#include "ApplicationErrors.h"
+#include "DataSetProvider.h"
+#include "ModalRunner.h"
+#include "Query.h"
+#include "Report.h"
+#include "ReportViewer.h"
+#include "RowSet.h"
+#include "SubstituteDatabase.h"
+#include "SubstituteFixture.h"
+#include "TCF_Preview7.h"
+#include "TNumEdit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QPrinter>
+#include <QtTest>
+
+class PreviewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SubstituteFixture> m_fixture;
+    std::unique_ptr<Connection> m_session;
+    Query m_query;
+    DataSetProvider m_provider;
+    RowSet m_rows;
+    Report m_report;
+    int m_runs = 0;
+    std::function<void(int row)> m_onRow;
+
+    // Opens a preview of the test report and runs the scenario while it is shown.
+    void preview(const std::function<void(TCF_Preview7&)>& scenario)
+    {
+        TCF_Preview7 window;
+        auto shown = [&](QDialog* dialog) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTRY_VERIFY(window.executed());
+            scenario(window);
+        };
+        ModalRunner::setRunner([&](QDialog* dialog) -> int {
+            shown(dialog);
+            dialog->close();
+            return 0;
+        });
+        window.Execute(&m_report);
+        ModalRunner::setRunner(nullptr);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_fixture = std::make_unique<SubstituteFixture>();
+        QString sql;
+        for (int i = 1; i <= 200; ++i)
+            sql += QStringLiteral("INSERT INTO \"tarvo_pec.destino_abate\" VALUES (%1, 'DESTINO %1', 'D');\n").arg(i);
+        m_fixture->db().exec(sql);
+        m_session = m_fixture->session();
+        m_query.setConnection(m_session.get());
+        m_query.setSql(QStringLiteral("select id_destino_abate, descricao from tarvo_pec.destino_abate order by 1"));
+        m_provider.setDataSet(&m_query);
+        m_rows.setProvider(&m_provider);
+        m_rows.open();
+        // 200 rows of 10 mm: eight pages.
+        m_report.header().setHeight(20);
+        m_report.header().add(ReportElement::Kind::Label, QStringLiteral("title"), QRectF(0, 0, 100, 5)).text(QStringLiteral("Destinos"));
+        m_report.detail().setHeight(10);
+        m_report.detail().add(ReportElement::Kind::DBText, QStringLiteral("name"), QRectF(0, 0, 100, 4)).field(QStringLiteral("DESCRICAO"));
+        m_report.detail().beforePrint = [this] {
+            const int row = m_report.pipeline().position();
+            if (row == 0)
+                ++m_runs;
+            if (m_onRow)
+                m_onRow(row);
+        };
+        m_report.pipeline().setRowSet(&m_rows);
+        ApplicationErrors::setErrorBox([](const QString& text) { QFAIL(qPrintable(text)); });
+    }
+
+    void generatesOnceAndShowsFirstPage()
+    {
+        m_runs = 0;
+        preview([&](TCF_Preview7& w) {
+            QCOMPARE(w.ppViewer1->pageCount(), 8);
+            QCOMPARE(w.ppViewer1->absolutePageNo(), 1);
+            QCOMPARE(w.NumEdit1->text(), QStringLiteral("1"));
+            QCOMPARE(w.ZelvorComboBox1->currentIndex(), 0);
+            for (int i = 0; i < 3; ++i) {
+                w.ZelvorComboBox1->setFocus();
+                w.NumEdit1->setFocus();
+                QApplication::processEvents();
+            }
+            QCOMPARE(w.L_Status->text(), QStringLiteral("Page 1 of 8"));
+        });
+        QCOMPARE(m_runs, 1);
+    }
+
+    void pageBoxFollowsTheViewer()
+    {
+        preview([](TCF_Preview7& w) {
+            w.SpeedButton6Click(w.SpeedButton6);
+            QCOMPARE(w.NumEdit1->Value(), 8.0);
+            w.SpeedButton4Click(w.SpeedButton4);
+            QCOMPARE(w.NumEdit1->Value(), 7.0);
+            w.SpeedButton3Click(w.SpeedButton3);
+            QCOMPARE(w.ppViewer1->absolutePageNo(), 1);
+            w.NumEdit1->setFocus();
+            w.NumEdit1->selectAll();
+            QTest::keyClicks(w.NumEdit1, QStringLiteral("3"));
+            QTest::keyClick(w.NumEdit1, Qt::Key_Return);
+            QCOMPARE(w.ppViewer1->absolutePageNo(), 3);
+        });
+    }
+
+    void pageUpAndDownAtTheEnds()
+    {
+        preview([](TCF_Preview7& w) {
+            ReportViewer& v = *w.ppViewer1;
+            w.ZelvorComboBox1->setCurrentIndex(2); // normal size: a page is taller than the view
+            w.ZelvorComboBox1Change(w.ZelvorComboBox1);
+            QVERIFY(v.verticalBottom() > 0);
+            auto key = [&](int k, Qt::KeyboardModifiers m = Qt::NoModifier) { w.NumEdit1KeyDown(w.NumEdit1, k, m); };
+            key(Qt::Key_PageUp);
+            QCOMPARE(v.absolutePageNo(), 1);
+            QCOMPARE(v.verticalPosition(), v.verticalBottom());
+            key(Qt::Key_PageDown);
+            QCOMPARE(v.absolutePageNo(), 2);
+            QCOMPARE(v.verticalPosition(), 0);
+            key(Qt::Key_PageUp);
+            QCOMPARE(v.absolutePageNo(), 1);
+            QCOMPARE(v.verticalPosition(), v.verticalBottom());
+            key(Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(v.absolutePageNo(), 8);
+            key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(v.absolutePageNo(), 8);
+            QCOMPARE(v.verticalPosition(), v.verticalBottom());
+            key(Qt::Key_PageDown);
+            QCOMPARE(v.absolutePageNo(), 8);
+            QCOMPARE(v.verticalPosition(), 0);
+            key(Qt::Key_Down);
+            QCOMPARE(v.verticalPosition(), v.verticalIncrement());
+            key(Qt::Key_Home, Qt::ControlModifier);
+            QCOMPARE(v.absolutePageNo(), 1);
+        });
+    }
+
+    void zoomEntries()
+    {
+        preview([](TCF_Preview7& w) {
+            auto zoomOf = [&](const QString& entry) {
+                w.ZelvorComboBox1->setCurrentText(entry);
+                w.ZelvorComboBox1Change(w.ZelvorComboBox1);
+                return w.ppViewer1->pixelsPerMm();
+            };
+            const double normal = zoomOf(QStringLiteral("Tamanho Normal"));
+            QCOMPARE(zoomOf(QStringLiteral("100%")), normal);
+            QCOMPARE(zoomOf(QStringLiteral("50%")) * 2, normal);
+            const double whole = zoomOf(QStringLiteral("Página Inteira"));
+            QVERIFY(whole <= zoomOf(QStringLiteral("Largura da Página")));
+            QCOMPARE(w.ppViewer1->zoomSetting(), ReportViewer::ZoomSetting::PageWidth);
+            QTRY_VERIFY(w.NumEdit1->hasFocus());
+        });
+    }
+
+    void shortcuts()
+    {
+        int printed = 0;
+        ReportViewer::setPrintDialog([&](QPrinter&) {
+            ++printed;
+            return false; // cancelled: nothing is printed
+        });
+        bool closedByEsc = false;
+        preview([&](TCF_Preview7& w) {
+            w.ZelvorComboBox1->setFocus();
+            QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_G));
+            QTRY_VERIFY(w.NumEdit1->hasFocus());
+            QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_Z));
+            QTRY_VERIFY(w.ZelvorComboBox1->hasFocus());
+            QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_P));
+            QCOMPARE(printed, 1);
+            QTest::keyClick(&w, Qt::Key_Escape);
+            closedByEsc = !w.isVisible();
+        });
+        ReportViewer::setPrintDialog(nullptr);
+        QVERIFY(closedByEsc);
+    }
+
+    void printsThroughThePrinterDevice()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+        ReportViewer::setPrintDialog([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            printer.setFromTo(2, 3);
+            return true;
+        });
+        preview([](TCF_Preview7& w) { w.B_Imprime->click(); });
+        ReportViewer::setPrintDialog(nullptr);
+        QVERIFY(QFileInfo(path).size() > 0);
+    }
+
+    void closingWhileProducingStopsCleanly()
+    {
+        TCF_Preview7 window;
+        m_onRow = [&](int row) {
+            if (row == 60)
+                window.close();
+        };
+        auto shown = [&](QDialog* dialog) {
+            dialog->show();
+            QTRY_VERIFY(!dialog->isVisible());
+        };
+        ModalRunner::setRunner([&](QDialog* dialog) -> int {
+            shown(dialog);
+            return 0;
+        });
+        window.Execute(&m_report);
+        ModalRunner::setRunner(nullptr);
+        m_onRow = nullptr;
+        QVERIFY(window.ppViewer1->pageCount() < 8);
+        QVERIFY(!window.ppViewer1->isGenerating());
+    }
+};
+
+QTEST_MAIN(PreviewTest)
+#include "tst_preview.moc"
