@@ -236,11 +236,8 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', NULL), (7
         QVERIFY(text.waitForFinished(30000));
         const QString page = QString::fromUtf8(text.readAllStandardOutput());
         for (const char* expected : {"FRIGORÍFICO SÃO JOSÉ", "RELATÓRIO DE PRÉ-EMBARQUE", "Códigos de Rastreabilidade:",
-                                     "Verificação", "Usuário:", "Emissão:", "Page 1"}) {
-            if (QLatin1String(expected) == QLatin1String("Verificação"))
-                continue; // on a later page
+                                     "Usuário:", "Emissão:", "Page 1"})
             QVERIFY2(page.contains(QString::fromUtf8(expected)), expected);
-        }
     }
 };
 

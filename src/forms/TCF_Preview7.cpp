@@ -320,9 +320,9 @@ void TCF_Preview7::SpeedButton6Click(QObject*)
 void TCF_Preview7::ZelvorComboBox1Change(QObject*)
 {
     const QString entry = ZelvorComboBox1->currentText();
-    if (entry == QLatin1String("Largura da Página"))
+    if (entry == QStringLiteral("Largura da Página"))
         ppViewer1->setZoomSetting(ReportViewer::ZoomSetting::PageWidth);
-    else if (entry == QLatin1String("Página Inteira"))
+    else if (entry == QStringLiteral("Página Inteira"))
         ppViewer1->setZoomSetting(ReportViewer::ZoomSetting::WholePage);
     else if (entry == QLatin1String("Tamanho Normal"))
         ppViewer1->setZoomPercentage(100);
