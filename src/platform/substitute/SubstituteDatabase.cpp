@@ -33,7 +33,7 @@ CREATE TABLE "tarvo_ven.item_pedido_lote" (
   sequencial_produto NUMBER NOT NULL,
   data_producao DATE,
   peso NUMBER(12,3));
-CREATE INDEX "item_pedido_lote_item" ON "tarvo_ven.item_pedido_lote" (sequencial_item_pedido);
+CREATE INDEX "item_pedido_lote_item" ON "tarvo_ven.item_pedido_lote" (sequencial_item_pedido, sequencial_produto);
 CREATE TABLE "tarvo_ven.produto" (
   sequencial_produto NUMBER NOT NULL PRIMARY KEY,
   codigo_material NUMBER,

@@ -1,14 +1,16 @@
 #include "TraceabilityCode.h"
 
-#include <QRegularExpression>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 QString TraceabilityCode::build(int company, int sif, const QDate& date)
 {
-    const QString head = QStringLiteral("%1/%2-%3-%4")
-                             .arg(sif % 10000, 4, 10, QLatin1Char('0'))
-                             .arg(date.toString(QStringLiteral("dd/MM/yy")))
-                             .arg(company % 100, 2, 10, QLatin1Char('0'))
-                             .arg(date.dayOfWeek());
+    // Built by hand: the code list calls this for every box of a product.
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d/%02d-%02d-%d", std::abs(sif) % 10000, date.day(), date.month(),
+                  date.year() % 100, std::abs(company) % 100, date.dayOfWeek());
+    const QString head = QString::fromLatin1(text);
     int sum = 0;
     int weight = 2;
     for (auto it = head.crbegin(); it != head.crend(); ++it) {
@@ -32,14 +34,14 @@ QVariant TraceabilityCode::reformat(const QVariant& company, const QVariant& sto
     if (company.isNull() || stored.isNull())
         return QVariant();
     const QString text = stored.toString().trimmed();
-    static const QRegularExpression lot(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(\\d{2})$"));
-    const QRegularExpressionMatch m = lot.match(text);
-    if (!m.hasMatch())
+    const bool lotForm = text.size() == 10 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    if (!lotForm)
         return text.isEmpty() ? QVariant() : QVariant(text);
-    const QDate date(2000 + m.captured(4).toInt(), m.captured(3).toInt(), m.captured(2).toInt());
+    auto number = [&text](int at, int length) { return text.mid(at, length).toInt(); };
+    const QDate date(2000 + number(8, 2), number(6, 2), number(4, 2));
     if (!date.isValid())
         return text;
-    return build(int(company.toDouble()), m.captured(1).toInt(), date);
+    return build(int(company.toDouble()), number(0, 4), date);
 }
 
 QString TraceabilityCode::stored(int sif, const QDate& date)
