@@ -134,8 +134,10 @@ TCF_Preview7::TCF_Preview7(QWidget* parent)
     statusPanel->setFixedHeight(15);
     L_Status = new QLabel(QStringLiteral("..."), statusPanel);
     L_Status->setObjectName(QStringLiteral("L_Status"));
-    L_Status->move(11, 2);
     L_Status->setStyleSheet(QStringLiteral("font-weight: bold; color: black"));
+    auto* statusLayout = new QHBoxLayout(statusPanel);
+    statusLayout->setContentsMargins(11, 0, 0, 0);
+    statusLayout->addWidget(L_Status);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
