@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Field.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QFrame;
+class QHBoxLayout;
+class RowSet;
+
+// The common ancestor of the system's data-entry and report windows: a white tool strip across
+// the top and the Enter-key convention (Enter moves on to the next control), plus two methods
+// that prepare a row set's fields for writing changes back.
+class TCF_Global_Form7 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TCF_Global_Form7(QWidget* parent = nullptr);
+    ~TCF_Global_Form7() override;
+
+    QFrame* Panel_ToolBar;
+    QFrame* Panel_TopToolBar;
+    QFrame* ToolBar1;
+    QHBoxLayout* ToolBar1Layout;
+    QFrame* Template_Separator1;
+    QFrame* Panel_Separator_1;
+    QFrame* Bevel_Panel;
+    QWidget* ClientArea; // below the tool strip: where descendants place their controls
+
+    // Key preview: sees every typed character before the focused control; may set it to 0.
+    virtual void FormKeyPress(QObject* Sender, QChar& Key);
+
+    static void SetFlagField(RowSet& DataSet, const QStringList& Field, ProviderFlags Flags);
+    static void SetFlagKey(RowSet& DataSet, const QStringList& Keys);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

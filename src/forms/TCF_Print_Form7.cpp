@@ -1,0 +1,185 @@
+#include "TCF_Print_Form7.h"
+
+#include "ApplicationErrors.h"
+#include "SilentAbort.h"
+#include "TCF_Preview7.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+TCF_Print_Form7::PrintDialog& printDialog()
+{
+    static TCF_Print_Form7::PrintDialog dialog;
+    return dialog;
+}
+
+QToolButton* commandButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setFixedSize(65, 26);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    b->setStyleSheet(QStringLiteral("color: navy"));
+    return b;
+}
+
+} // namespace
+
+TCF_Print_Form7::TCF_Print_Form7(QWidget* parent)
+    : TCF_Global_Form7(parent)
+    , PrintDialog1(new QPrinter(QPrinter::HighResolution))
+{
+    setWindowTitle(QStringLiteral("Relatorio"));
+    setFixedSize(481, 199);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    B_Visualiza = commandButton(ToolBar1, QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"), QStringLiteral("Exibir o relatório em vídeo"));
+    B_Imprime = commandButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"));
+    Template_Separator2 = new QFrame(ToolBar1);
+    Template_Separator2->setObjectName(QStringLiteral("Template_Separator2"));
+    Template_Separator2->setFrameShape(QFrame::VLine);
+    Template_Separator2->setFixedWidth(8);
+    B_Sair = commandButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
+    // After the template separator, before the stretch.
+    ToolBar1Layout->insertWidget(1, B_Visualiza);
+    ToolBar1Layout->insertWidget(2, B_Imprime);
+    ToolBar1Layout->insertWidget(3, Template_Separator2);
+    ToolBar1Layout->insertWidget(4, B_Sair);
+
+    Print_PopupMenu = new QMenu(this);
+    Print_PopupMenu->setObjectName(QStringLiteral("Print_PopupMenu"));
+    Visualiza1 = Print_PopupMenu->addAction(QStringLiteral("&Visualiza"));
+    Visualiza1->setObjectName(QStringLiteral("Visualiza1"));
+    Visualiza1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    Imprime1 = Print_PopupMenu->addAction(QStringLiteral("&Imprime"));
+    Imprime1->setObjectName(QStringLiteral("Imprime1"));
+    Imprime1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Print_PopupMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
+    Sair1 = Print_PopupMenu->addAction(QStringLiteral("&Sair"));
+    Sair1->setObjectName(QStringLiteral("Sair1"));
+    Sair1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+
+    // The resource bindings: each button's own handler, found on the actual class.
+    EventoVisualizaFilho = [this](QObject* s) { B_VisualizaClick(s); };
+    EventoImprimeFilho = [this](QObject* s) { B_ImprimeClick(s); };
+    FormCreate(this);
+}
+
+TCF_Print_Form7::~TCF_Print_Form7()
+{
+    delete PrintDialog1;
+}
+
+void TCF_Print_Form7::FormCreate(QObject*)
+{
+    QApplication::processEvents();
+    connect(B_Visualiza, &QToolButton::clicked, this, [this] { ApplicationErrors::guard([this] { ExecutaVisualizaClick(B_Visualiza); }); });
+    connect(B_Imprime, &QToolButton::clicked, this, [this] { ApplicationErrors::guard([this] { ExecutaImprimeClick(B_Imprime); }); });
+    connect(B_Sair, &QToolButton::clicked, this, [this] { ApplicationErrors::guard([this] { B_SairClick(B_Sair); }); });
+    connect(Visualiza1, &QAction::triggered, this, [this] { ApplicationErrors::guard([this] { Visualiza1Click(Visualiza1); }); });
+    connect(Imprime1, &QAction::triggered, this, [this] { ApplicationErrors::guard([this] { Imprime1Click(Imprime1); }); });
+    connect(Sair1, &QAction::triggered, this, [this] { ApplicationErrors::guard([this] { Sair1Click(Sair1); }); });
+    BotaoClicado = false;
+}
+
+void TCF_Print_Form7::guarded(const std::function<void(QObject*)>& handler, QObject* Sender)
+{
+    // Leaving the focused control first lets it write its value before the report reads it.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+    if (BotaoClicado)
+        throw SilentAbort();
+    BotaoClicado = true;
+    struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{BotaoClicado};
+    if (handler)
+        handler(Sender);
+}
+
+void TCF_Print_Form7::ExecutaVisualizaClick(QObject* Sender)
+{
+    guarded(EventoVisualizaFilho, Sender);
+}
+
+void TCF_Print_Form7::ExecutaImprimeClick(QObject* Sender)
+{
+    guarded(EventoImprimeFilho, Sender);
+}
+
+void TCF_Print_Form7::B_VisualizaClick(QObject*)
+{
+}
+
+void TCF_Print_Form7::B_ImprimeClick(QObject*)
+{
+}
+
+void TCF_Print_Form7::B_SairClick(QObject*)
+{
+    close();
+}
+
+void TCF_Print_Form7::Visualiza1Click(QObject*)
+{
+    B_Visualiza->click();
+}
+
+void TCF_Print_Form7::Imprime1Click(QObject*)
+{
+    B_Imprime->click();
+}
+
+void TCF_Print_Form7::Sair1Click(QObject*)
+{
+    B_Sair->click();
+}
+
+void TCF_Print_Form7::B_ConfiguraClick(QObject*)
+{
+    runPrintDialog();
+}
+
+void TCF_Print_Form7::ToolButton6Click(QObject*)
+{
+    close();
+}
+
+void TCF_Print_Form7::setPrintDialog(PrintDialog dialog)
+{
+    printDialog() = std::move(dialog);
+}
+
+bool TCF_Print_Form7::runPrintDialog()
+{
+    if (printDialog())
+        return printDialog()(*PrintDialog1, this);
+    QPrintDialog dialog(PrintDialog1, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TCF_Print_Form7::Preview(QObject*, Report* report)
+{
+    CF_Preview7 = new TCF_Preview7();
+    std::unique_ptr<TCF_Preview7> window(CF_Preview7);
+    window->Execute(report);
+    CF_Preview7 = nullptr;
+}
