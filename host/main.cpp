@@ -4,15 +4,18 @@
 
 #include "preembarque_exports.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLibrary>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-const char* const usage = "Usage: preembarque-host --library PATH --connect FILE [--empresa N] [--cycles N]\n";
+const char* const usage =
+    "Usage: preembarque-host --library PATH --connect FILE [--empresa N] [--cycles N] [--open-report [--modal]]\n";
 
 int fail(const QString& message)
 {
@@ -26,6 +29,7 @@ struct Exports
     SetEmpresaFunction setEmpresa;
     LibExitFunction libExit;
     LibLastErrorFunction lastError;
+    ExFRControlePreEmbarqueFunction openReport;
 
     QString error() const
     {
@@ -37,7 +41,7 @@ struct Exports
 };
 
 // One load, connect, release and unload cycle; returns the exit code.
-int cycle(const QString& path, const QByteArray& parameters, const QString& empresa)
+int cycle(const QString& path, const QByteArray& parameters, const QString& empresa, int openReport)
 {
     QLibrary library(path);
     if (!library.load())
@@ -45,9 +49,10 @@ int cycle(const QString& path, const QByteArray& parameters, const QString& empr
     Exports e{reinterpret_cast<DBSyncXEFunction>(library.resolve("DBSyncXE")),
               reinterpret_cast<SetEmpresaFunction>(library.resolve("SetEmpresa")),
               reinterpret_cast<LibExitFunction>(library.resolve("LibExit")),
-              reinterpret_cast<LibLastErrorFunction>(library.resolve("LibLastError"))};
-    if (!e.dbSync || !e.setEmpresa || !e.libExit || !e.lastError)
-        return fail(QStringLiteral("%1 does not export DBSyncXE, SetEmpresa, LibExit and LibLastError").arg(path));
+              reinterpret_cast<LibLastErrorFunction>(library.resolve("LibLastError")),
+              reinterpret_cast<ExFRControlePreEmbarqueFunction>(library.resolve("Ex_F_RControlePreEmbarque"))};
+    if (!e.dbSync || !e.setEmpresa || !e.libExit || !e.lastError || !e.openReport)
+        return fail(QStringLiteral("%1 does not export DBSyncXE, SetEmpresa, Ex_F_RControlePreEmbarque, LibExit and LibLastError").arg(path));
 
     int code = 0;
     e.dbSync(nullptr, nullptr, parameters.constData());
@@ -57,6 +62,14 @@ int cycle(const QString& path, const QByteArray& parameters, const QString& empr
         e.setEmpresa(empresa.toDouble());
         if (!e.error().isEmpty())
             code = fail(QStringLiteral("SetEmpresa: ") + e.error());
+    }
+    if (code == 0 && openReport > 0) {
+        const bool modal = openReport == 2;
+        e.openReport(nullptr, reinterpret_cast<void*>(quintptr(modal ? 1 : 0)));
+        if (!e.error().isEmpty())
+            code = fail(QStringLiteral("Ex_F_RControlePreEmbarque: ") + e.error());
+        else if (!modal && QCoreApplication::instance())
+            QCoreApplication::exec(); // the module's application ends its loop when the last window closes
     }
     e.libExit();
     if (!e.error().isEmpty())
@@ -72,8 +85,17 @@ int main(int argc, char** argv)
 {
     QString library, connect, empresa;
     int cycles = 1;
+    int openReport = 0; // 1: non-modal, 2: modal
     for (int i = 1; i < argc; ++i) {
         const QString option = QString::fromLocal8Bit(argv[i]);
+        if (option == QLatin1String("--open-report")) {
+            openReport = std::max(openReport, 1);
+            continue;
+        }
+        if (option == QLatin1String("--modal")) {
+            openReport = 2;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::fputs(usage, stderr);
             return 2;
@@ -108,7 +130,7 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("cannot read %1: %2").arg(connect, file.errorString()));
     const QByteArray parameters = file.readAll();
     for (int i = 0; i < cycles; ++i) {
-        if (const int code = cycle(library, parameters, empresa))
+        if (const int code = cycle(library, parameters, empresa, openReport))
             return code;
     }
     std::printf("preembarque-host: %d cycle(s) of DBSyncXE%s and LibExit succeeded.\n", cycles,

@@ -28,6 +28,13 @@ PREEMBARQUE_API void PREEMBARQUE_CALL SetEmpresa(double company)
     PreEmbarqueModule::run([company] { PreEmbarqueModule::library().SetEmpresa(company); });
 }
 
+PREEMBARQUE_API void PREEMBARQUE_CALL Ex_F_RControlePreEmbarque(void*, void* modal)
+{
+    // Of the second argument only the low byte counts.
+    const bool isModal = (reinterpret_cast<quintptr>(modal) & 0xFF) != 0;
+    PreEmbarqueModule::run([isModal] { PreEmbarqueModule::openReport(isModal); });
+}
+
 PREEMBARQUE_API void PREEMBARQUE_CALL LibExit()
 {
     PreEmbarqueModule::run([] { PreEmbarqueModule::release(); });

@@ -6,9 +6,13 @@
 #include "ModuleApplication.h"
 #include "SubstituteServer.h"
 #include "TGlobal_Library.h"
+#include "TF_RControlePreEmbarque.h"
+#include "ApplicationErrors.h"
+#include "ModalRunner.h"
 #include "UMapeamentoDadosParaJSON.h"
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -74,6 +78,33 @@ void PreEmbarqueModule::synchronise(const char* parameters)
     else
         connection->setParam(QStringLiteral("DEFAULT COMPANY"), company);
     connection->open();
+}
+
+bool PreEmbarqueModule::clocksAgree(const QDateTime& server, const QDateTime& local)
+{
+    // 0.125 of a day; exactly 3 hours either way still passes.
+    const qint64 limit = 3 * 3600;
+    return !(server.addSecs(-limit) > local || server.addSecs(limit) < local);
+}
+
+void PreEmbarqueModule::openReport(bool modal)
+{
+    ModuleApplication::ensureInstance();
+    auto* form = new TF_RControlePreEmbarque(library().DBXConnection);
+    ModuleApplication::adopt(form);
+    F_RControlePreEmbarque = form;
+    if (!modal) {
+        form->show();
+        return;
+    }
+    std::unique_ptr<TF_RControlePreEmbarque> owned(form);
+    const QDateTime server = GetDataHoraServidor();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!clocksAgree(server, QDateTime(now.date(), now.time(), Qt::UTC))) {
+        ApplicationErrors::showWarning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        return;
+    }
+    ModalRunner::exec(form);
 }
 
 QByteArray PreEmbarqueModule::lastError()

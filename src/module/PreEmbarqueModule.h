@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 class TGlobal_Library;
@@ -36,6 +37,11 @@ public:
 
     // The session data module; after LibExit, a new one (as a fresh load would make).
     static TGlobal_Library& library();
+    // Ex_F_RControlePreEmbarque: creates the report window. Modal: shows it after the clock check
+    // and frees it when it closes; non-modal: shows it and returns at once.
+    static void openReport(bool modal);
+    // The clock check of the modal window: server and local time at most 3 hours apart.
+    static bool clocksAgree(const QDateTime& server, const QDateTime& local);
     // The connection parameter text as DBSyncXE reads it, applied to the main connection.
     static void synchronise(const char* parameters);
 

@@ -22,6 +22,11 @@
 typedef void(PREEMBARQUE_CALL* DBSyncXEFunction)(void* unused1, void* unused2, const char* parameters);
 // Fixes the company in force on the server for the session.
 typedef void(PREEMBARQUE_CALL* SetEmpresaFunction)(double company);
+// Opens the pre-shipment control report window. The first argument is not read; of the second
+// only the low byte counts: non-zero shows the window modally (after checking that the server's
+// clock is within 3 hours of this computer's) and returns when it closes; zero shows it and
+// returns at once.
+typedef void(PREEMBARQUE_CALL* ExFRControlePreEmbarqueFunction)(void* unused, void* modal);
 // Releases the module-wide objects; the last call before the host unloads the library.
 typedef void(PREEMBARQUE_CALL* LibExitFunction)();
 // The text of the error that ended the last export call, for hosts that cannot catch the

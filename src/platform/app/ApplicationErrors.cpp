@@ -11,6 +11,12 @@ ApplicationErrors::ErrorBox& errorBox()
     static ApplicationErrors::ErrorBox box;
     return box;
 }
+
+ApplicationErrors::ErrorBox& warningBox()
+{
+    static ApplicationErrors::ErrorBox box;
+    return box;
+}
 } // namespace
 
 QString ApplicationErrors::textOf(std::exception_ptr error)
@@ -46,4 +52,18 @@ void ApplicationErrors::showError(const QString& text)
         return;
     }
     QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(), text);
+}
+
+void ApplicationErrors::setWarningBox(ErrorBox box)
+{
+    warningBox() = std::move(box);
+}
+
+void ApplicationErrors::showWarning(const QString& text)
+{
+    if (warningBox()) {
+        warningBox()(text);
+        return;
+    }
+    QMessageBox::warning(QApplication::activeWindow(), QCoreApplication::applicationName(), text, QMessageBox::Ok);
 }

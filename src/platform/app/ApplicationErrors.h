@@ -17,4 +17,7 @@ public:
     // Replaces the error box (tests); an empty function restores the real one.
     static void setErrorBox(ErrorBox box);
     static void showError(const QString& text);
+    // A warning box with one OK button, replaceable the same way.
+    static void setWarningBox(ErrorBox box);
+    static void showWarning(const QString& text);
 };

@@ -1,6 +1,9 @@
 #include "ModuleApplication.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -9,6 +12,12 @@ std::unique_ptr<QObject>& ownerObject()
 {
     static std::unique_ptr<QObject> object;
     return object;
+}
+
+std::vector<QPointer<QWidget>>& windows()
+{
+    static std::vector<QPointer<QWidget>> list;
+    return list;
 }
 
 std::unique_ptr<QApplication>& createdInstance()
@@ -43,8 +52,16 @@ void ModuleApplication::ensureInstance()
     createdInstance() = std::make_unique<QApplication>(argc, argv);
 }
 
+void ModuleApplication::adopt(QWidget* window)
+{
+    windows().emplace_back(window);
+}
+
 void ModuleApplication::release()
 {
+    for (QPointer<QWidget>& w : windows())
+        delete w.data();
+    windows().clear();
     ownerObject().reset();
     createdInstance().reset();
 }

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QWidget;
+
 // The module's application object. It owns the module-wide objects (as their QObject parent)
 // and makes sure a Qt application instance exists before any window is shown: the host that
 // loads the module is not a Qt program, so the module creates the instance itself and
@@ -14,6 +16,8 @@ public:
     // Creates the Qt application instance when there is none. Without a display (neither
     // DISPLAY nor WAYLAND_DISPLAY), Qt is told to draw off screen first.
     static void ensureInstance();
-    // Deletes the owner's children, then the Qt instance if this module created it.
+    // Windows belong to the application object too; they are freed at release if still alive.
+    static void adopt(QWidget* window);
+    // Deletes the windows and the owner's children, then the Qt instance if this module created it.
     static void release();
 };

@@ -1,0 +1,147 @@
+#include "TF_RControlePreEmbarque.h"
+
+#include "ApplicationErrors.h"
+#include "ConversionError.h"
+#include "DBLookupComboBox.h"
+#include "DataSource.h"
+#include "DateEdit.h"
+#include "PreEmbarqueReport.h"
+#include "PreEmbarqueReportData.h"
+#include "Query.h"
+#include "RowSet.h"
+#include "TCF_Preview7.h"
+#include "TGlobal_Library.h"
+#include "TNumEdit.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include <memory>
+
+TF_RControlePreEmbarque* F_RControlePreEmbarque = nullptr;
+
+namespace {
+
+QLabel* rightLabel(QWidget* parent, const QString& name, const QString& text, int rightEdge, int top)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    l->setGeometry(rightEdge - 90, top, 90, 16);
+    return l;
+}
+
+// A lookup's key as the report binds it: a float; nothing chosen cannot be converted.
+double asFloat(const QVariant& key)
+{
+    if (key.isNull())
+        throw ConversionError(QStringLiteral("Null"), QStringLiteral("Double"));
+    return key.toDouble();
+}
+
+} // namespace
+
+TF_RControlePreEmbarque::TF_RControlePreEmbarque(Connection* connection, QWidget* parent)
+    : TCF_Print_Form7(parent)
+    , m_data(new PreEmbarqueReportData(connection, this))
+    , m_report(new PreEmbarqueReport(m_data, this))
+{
+    setObjectName(QStringLiteral("F_RControlePreEmbarque"));
+    setWindowTitle(QStringLiteral("Relatório Controle Pré-Embarque"));
+    setFixedSize(508, 199);
+
+    Label1 = rightLabel(this, QStringLiteral("Label1"), QStringLiteral("Empresa"), 95, 70);
+    DBLookupComboBoxEmpresa = new DBLookupComboBox(this);
+    DBLookupComboBoxEmpresa->setObjectName(QStringLiteral("DBLookupComboBoxEmpresa"));
+    DBLookupComboBoxEmpresa->setGeometry(99, 66, 353, 21);
+    DBLookupComboBoxEmpresa->setListSource(m_data->ds_Empresa, QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"));
+    Label2 = rightLabel(this, QStringLiteral("Label2"), QStringLiteral("Data Expedição"), 95, 95);
+    cxDateEditData = new DateEdit(this);
+    cxDateEditData->setObjectName(QStringLiteral("cxDateEditData"));
+    cxDateEditData->setGeometry(99, 91, 140, 21);
+    Label3 = rightLabel(this, QStringLiteral("Label3"), QStringLiteral("Destino"), 95, 120);
+    DBLookupComboBox1 = new DBLookupComboBox(this);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setGeometry(99, 116, 353, 21);
+    DBLookupComboBox1->setListSource(m_data->ds_Destino, QStringLiteral("ID_DESTINO_ABATE"), QStringLiteral("DESCRICAO"));
+    Label4 = rightLabel(this, QStringLiteral("Label4"), QStringLiteral("Pedido"), 95, 144);
+    EditPedido = new TNumEdit(this);
+    EditPedido->setObjectName(QStringLiteral("EditPedido"));
+    EditPedido->setGeometry(99, 140, 100, 21);
+    EditPedido->setDecimals(0); // display format ",0": thousands separators, no decimals
+    EditPedido->setValue(0);
+    lbPedido = new QLabel(QStringLiteral("<Todos>"), this);
+    lbPedido->setObjectName(QStringLiteral("lbPedido"));
+    lbPedido->setTextFormat(Qt::PlainText);
+    lbPedido->setGeometry(232, 144, 264, 16);
+    lbPedido->setStyleSheet(QStringLiteral("font-weight: bold; color: navy"));
+    for (QWidget* w : {static_cast<QWidget*>(DBLookupComboBoxEmpresa), static_cast<QWidget*>(cxDateEditData),
+                       static_cast<QWidget*>(DBLookupComboBox1), static_cast<QWidget*>(EditPedido)})
+        w->raise();
+    setTabOrder(DBLookupComboBoxEmpresa, cxDateEditData);
+    setTabOrder(cxDateEditData, DBLookupComboBox1);
+    setTabOrder(DBLookupComboBox1, EditPedido);
+
+    // The resource binds both report buttons to this form's B_ImprimeClick.
+    EventoVisualizaFilho = [this](QObject* s) { B_ImprimeClick(s); };
+    Report& r = m_report->ppRelatorio;
+    r.group(0).header->beforePrint = [this] { ppGroupHeaderBand1BeforePrint(this); };
+    r.group(1).header->afterPrint = [this] { ppGroupHeaderBand2AfterPrint(this); };
+    r.detail().afterPrint = [this] { ppDetailBand1AfterPrint(this); };
+}
+
+TF_RControlePreEmbarque::~TF_RControlePreEmbarque()
+{
+    if (F_RControlePreEmbarque == this)
+        F_RControlePreEmbarque = nullptr;
+}
+
+void TF_RControlePreEmbarque::showEvent(QShowEvent* event)
+{
+    TCF_Print_Form7::showEvent(event);
+    ApplicationErrors::guard([this] { FormShow(this); });
+}
+
+void TF_RControlePreEmbarque::FormShow(QObject*)
+{
+    m_data->cds_Empresa->open();
+    m_data->cds_Destino->open();
+    DBLookupComboBoxEmpresa->setKeyValue(GetEmpresaPadrao());
+    cxDateEditData->setDate(QDate::currentDate());
+}
+
+void TF_RControlePreEmbarque::B_ImprimeClick(QObject* Sender)
+{
+    TCF_Print_Form7::B_ImprimeClick(Sender);
+    m_data->cds_Relatorio->close();
+    // A cleared date is no calendar date: stop before any query runs.
+    if (cxDateEditData->isCleared())
+        throw std::runtime_error("Informe a data de expedição.");
+    m_data->bindReport(asFloat(DBLookupComboBoxEmpresa->keyValue()), QDateTime(cxDateEditData->date(), QTime(0, 0), Qt::UTC),
+                       asFloat(DBLookupComboBox1->keyValue()), EditPedido->Value());
+    m_data->loadReport();
+    m_report->prepareRun();
+    if (Sender == B_Visualiza) {
+        CF_Preview7 = new TCF_Preview7(this);
+        std::unique_ptr<TCF_Preview7> window(CF_Preview7);
+        window->Execute(&m_report->ppRelatorio);
+        CF_Preview7 = nullptr;
+    } else if (Sender == B_Imprime) {
+        if (runPrintDialog())
+            m_report->print(*PrintDialog1);
+    }
+}
+
+void TF_RControlePreEmbarque::ppGroupHeaderBand1BeforePrint(QObject* Sender)
+{
+    m_report->ppGroupHeaderBand1BeforePrint(Sender);
+}
+
+void TF_RControlePreEmbarque::ppGroupHeaderBand2AfterPrint(QObject* Sender)
+{
+    m_report->ppGroupHeaderBand2AfterPrint(Sender);
+}
+
+void TF_RControlePreEmbarque::ppDetailBand1AfterPrint(QObject* Sender)
+{
+    m_report->ppDetailBand1AfterPrint(Sender);
+}

@@ -1,0 +1,301 @@
+// The base form, the print form's guarded click, the report window and its export.
+
+#include "ApplicationErrors.h"
+#include "DBLookupComboBox.h"
+#include "DataSetProvider.h"
+#include "DateEdit.h"
+#include "DeploymentSettings.h"
+#include "ModalRunner.h"
+#include "PreEmbarqueModule.h"
+#include "PreEmbarqueReportData.h"
+#include "Query.h"
+#include "ReportViewer.h"
+#include "RowSet.h"
+#include "SubstituteDatabase.h"
+#include "SubstituteFixture.h"
+#include "TCF_Preview7.h"
+#include "TF_RControlePreEmbarque.h"
+#include "TGlobal_Library.h"
+#include "TNumEdit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// A report window of its own, to watch the click protocol.
+class ProbeForm : public TCF_Print_Form7
+{
+public:
+    QStringList calls;
+    std::function<void()> during;
+    void B_VisualizaClick(QObject* Sender) override { handle(QStringLiteral("Visualiza"), Sender); }
+    void B_ImprimeClick(QObject* Sender) override { handle(QStringLiteral("Imprime"), Sender); }
+
+private:
+    void handle(const QString& name, QObject* Sender)
+    {
+        calls << name + QLatin1Char(':') + Sender->objectName();
+        if (during)
+            during();
+    }
+};
+
+} // namespace
+
+class ReportWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SubstituteFixture> m_fixture;
+    QStringList m_errors;
+    QStringList m_warnings;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_fixture = std::make_unique<SubstituteFixture>();
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        m_fixture->db().exec(QStringLiteral(R"SQL(
+INSERT INTO "tarvo_fis.empresa" VALUES (1, 'FRIGO UM', 'CAMPO GRANDE', 'MS', 1234), (2, 'FRIGO DOIS', 'X', 'MS', 5);
+INSERT INTO "tarvo_pec.destino_abate" VALUES (1, 'CHINA', 'CN'), (2, 'CHILE', 'CL');
+INSERT INTO "tarvo_ven.produto" VALUES (1, 11, 'BIFE', 'CAIXA', 'SCO');
+INSERT INTO "tarvo_mat.material" VALUES (11);
+INSERT INTO "tarvo_ven.pedido" VALUES (10, 1, '%1');
+INSERT INTO "tarvo_ven.item_pedido" VALUES (100, 10, NULL, 1);
+INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00:00', 12.5);
+)SQL").arg(today));
+        qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
+        ApplicationErrors::setErrorBox([this](const QString& text) { m_errors << text; });
+        ApplicationErrors::setWarningBox([this](const QString& text) { m_warnings << text; });
+    }
+
+    void init()
+    {
+        m_errors.clear();
+        m_warnings.clear();
+        m_fixture->db().setClockOffset(0);
+        PreEmbarqueModule::load();
+        PreEmbarqueModule::synchronise(m_fixture->connectText(QStringLiteral("1")).constData());
+    }
+
+    void cleanup()
+    {
+        ModalRunner::setRunner(nullptr);
+        TCF_Print_Form7::setPrintDialog(nullptr);
+        PreEmbarqueModule::unload();
+    }
+
+    void clickRunsTheHandlerWithTheButtonAsSender()
+    {
+        ProbeForm form;
+        form.B_Visualiza->click();
+        form.Imprime1Click(form.Imprime1);
+        form.B_Imprime->click();
+        QCOMPARE(form.calls, (QStringList{"Visualiza:B_Visualiza", "Imprime:B_Imprime", "Imprime:B_Imprime"}));
+        QVERIFY(!form.botaoClicado());
+    }
+
+    void aSecondClickWhileRunningIsDroppedSilently()
+    {
+        ProbeForm form;
+        form.during = [&] {
+            form.during = nullptr;
+            form.B_Imprime->click();
+            form.B_Visualiza->click();
+        };
+        form.B_Imprime->click();
+        QCOMPARE(form.calls, QStringList{"Imprime:B_Imprime"});
+        QCOMPARE(m_errors, QStringList());
+    }
+
+    void anErrorInTheHandlerLeavesTheNextClickWorking()
+    {
+        ProbeForm form;
+        form.during = [&] { throw std::runtime_error("falhou"); };
+        form.B_Imprime->click();
+        QCOMPARE(m_errors, QStringList{"falhou"});
+        QVERIFY(!form.botaoClicado());
+        form.during = nullptr;
+        form.B_Imprime->click();
+        QCOMPARE(form.calls.size(), 2);
+    }
+
+    void enterMovesToTheNextControl()
+    {
+        ProbeForm form;
+        auto* first = new QLineEdit(form.ClientArea);
+        auto* second = new QLineEdit(form.ClientArea);
+        second->move(0, 30);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        first->setFocus();
+        QTRY_VERIFY(first->hasFocus());
+        QSignalSpy returned(first, &QLineEdit::returnPressed);
+        QTest::keyClick(first, Qt::Key_Return);
+        QTRY_VERIFY(second->hasFocus());
+        QCOMPARE(returned.count(), 0);
+    }
+
+    void fieldFlags()
+    {
+        Query query;
+        query.setConnection(Global_Library->DBXConnection);
+        query.setSql(QStringLiteral("select id_destino_abate ID, descricao NAME from tarvo_pec.destino_abate"));
+        DataSetProvider provider;
+        provider.setDataSet(&query);
+        RowSet rows;
+        rows.setProvider(&provider);
+        rows.open();
+        QVERIFY(rows.field(0).required());
+        TCF_Global_Form7::SetFlagField(rows, {QStringLiteral("id"), QStringLiteral("NAME")}, ProviderFlags(pfInUpdate));
+        QCOMPARE(rows.field(0).providerFlags(), ProviderFlags(pfInUpdate));
+        QVERIFY(!rows.field(0).required());
+        rows.field(1).setProviderFlags(ProviderFlags(pfInUpdate) | pfInWhere | pfHidden);
+        TCF_Global_Form7::SetFlagKey(rows, {QStringLiteral("ID")});
+        QCOMPARE(rows.field(0).providerFlags(), ProviderFlags(pfInUpdate) | pfInWhere | pfInKey);
+        QCOMPARE(rows.field(1).providerFlags(), ProviderFlags(pfInUpdate) | pfHidden);
+        TCF_Global_Form7::SetFlagKey(rows, {QStringLiteral("name")}); // letter case counts: no key
+        QCOMPARE(rows.field(1).providerFlags(), ProviderFlags(pfInUpdate) | pfHidden);
+    }
+
+    void showingPreselectsCompanyAndToday()
+    {
+        Global_Library->SetEmpresa(2);
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Relatório Controle Pré-Embarque"));
+        QCOMPARE(form.DBLookupComboBoxEmpresa->keyValue().toInt(), 2);
+        QCOMPARE(form.DBLookupComboBoxEmpresa->currentText(), QStringLiteral("( 02) FRIGO DOIS"));
+        QCOMPARE(form.cxDateEditData->date(), QDate::currentDate());
+        QVERIFY(form.DBLookupComboBox1->keyValue().isNull());
+        QCOMPARE(form.EditPedido->Value(), 0.0);
+        QCOMPARE(form.lbPedido->text(), QStringLiteral("<Todos>"));
+    }
+
+    void noDestinationIsAConversionError()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        bool previewed = false;
+        ModalRunner::setRunner([&](QDialog*) {
+            previewed = true;
+            return 0;
+        });
+        form.B_Visualiza->click();
+        QCOMPARE(m_errors, QStringList{"Could not convert variant of type (Null) into type (Double)"});
+        QVERIFY(!previewed);
+        QVERIFY(!form.data()->cds_Relatorio->isActive());
+        QVERIFY(!form.botaoClicado());
+    }
+
+    void aClearedDateStopsBeforeAnyQuery()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        form.DBLookupComboBox1->setKeyValue(1);
+        form.cxDateEditData->clearDate();
+        form.B_Visualiza->click();
+        QCOMPARE(m_errors, QStringList{"Informe a data de expedição."});
+    }
+
+    void previewShowsTheReport()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        form.DBLookupComboBox1->setKeyValue(1);
+        int pages = 0;
+        QString product;
+        bool current = false;
+        ModalRunner::setRunner([&](QDialog* dialog) -> int {
+            auto* preview = static_cast<TCF_Preview7*>(dialog);
+            current = CF_Preview7 == preview;
+            preview->show();
+            while (!preview->executed() || preview->ppViewer1->isGenerating())
+                QApplication::processEvents();
+            pages = preview->ppViewer1->pageCount();
+            for (const DisplayItem& item : preview->ppViewer1->page(0).items) {
+                if (item.element == QLatin1String("ppDBText6"))
+                    product = item.text;
+            }
+            preview->close();
+            return 0;
+        });
+        form.B_Visualiza->click();
+        QCOMPARE(m_errors, QStringList());
+        QVERIFY(current);
+        QCOMPARE(pages, 1);
+        QCOMPARE(product, QStringLiteral("BIFE"));
+        QVERIFY(!CF_Preview7);
+    }
+
+    void printCancelledPrintsNothing()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        form.DBLookupComboBox1->setKeyValue(1);
+        int dialogs = 0;
+        TCF_Print_Form7::setPrintDialog([&](QPrinter& printer, QWidget*) {
+            ++dialogs;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            return false;
+        });
+        form.B_Imprime->click();
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(form.data()->cds_Relatorio->recordCount(), 10);
+    }
+
+    void modalExportChecksTheServerClock_data()
+    {
+        QTest::addColumn<int>("offsetSeconds");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("3 hours ahead still passes") << 3 * 3600 << true;
+        QTest::newRow("3 hours and 1 second ahead") << 3 * 3600 + 1 << false;
+        QTest::newRow("3 hours behind still passes") << -3 * 3600 << true;
+        QTest::newRow("3 hours and 1 second behind") << -3 * 3600 - 1 << false;
+    }
+
+    void modalExportChecksTheServerClock()
+    {
+        QFETCH(int, offsetSeconds);
+        QFETCH(bool, shown);
+        // The clocks as the export compares them, at a fixed moment.
+        const QDateTime local(QDate(2024, 3, 5), QTime(15, 0, 0), Qt::UTC);
+        QCOMPARE(PreEmbarqueModule::clocksAgree(local.addSecs(offsetSeconds), local), shown);
+    }
+
+    void modalExportWarnsWhenTheClocksDiffer()
+    {
+        m_fixture->db().setClockOffset(4 * 3600);
+        bool ran = false;
+        ModalRunner::setRunner([&](QDialog*) {
+            ran = true;
+            return 0;
+        });
+        PreEmbarqueModule::openReport(true);
+        QVERIFY(!ran);
+        QCOMPARE(m_warnings, QStringList{"Data/hora do servidor é muito diferente do computador local."});
+        m_fixture->db().setClockOffset(0);
+        PreEmbarqueModule::openReport(true);
+        QVERIFY(ran);
+        QVERIFY(!F_RControlePreEmbarque || !F_RControlePreEmbarque->isVisible());
+    }
+
+    void nonModalExportReturnsWithTheWindowOpen()
+    {
+        PreEmbarqueModule::openReport(false);
+        TF_RControlePreEmbarque* first = F_RControlePreEmbarque;
+        QVERIFY(first && first->isVisible());
+        PreEmbarqueModule::openReport(false);
+        QVERIFY(F_RControlePreEmbarque != first);
+        QVERIFY(first->isVisible() && F_RControlePreEmbarque->isVisible());
+    }
+};
+
+QTEST_MAIN(ReportWindowTest)
+#include "tst_report_window.moc"
