@@ -23,3 +23,8 @@ echo
 # The module as the host ERP loads it: connect with the demo's connection text, set a company, release.
 PREEMBARQUE_CONFIG="$demo/preembarque.conf" "$build/host/preembarque-host" \
   --library "$build/src/module/libpreembarque.so" --connect "$demo/connect.txt" --empresa 1
+# With a display, the host opens the report window; the command ends when the window is closed.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  PREEMBARQUE_CONFIG="$demo/preembarque.conf" "$build/host/preembarque-host" \
+    --library "$build/src/module/libpreembarque.so" --connect "$demo/connect.txt" --open-report
+fi

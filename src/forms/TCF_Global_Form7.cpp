@@ -27,6 +27,11 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     setFixedSize(615, 335);
+    // The design font, 11 pixels high; where MS Sans Serif is missing the system's sans serif draws it.
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
 
     Panel_ToolBar = whitePanel(this, QStringLiteral("Panel_ToolBar"));
     Panel_ToolBar->setFixedHeight(37);

@@ -26,7 +26,7 @@ QLabel* rightLabel(QWidget* parent, const QString& name, const QString& text, in
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    l->setGeometry(rightEdge - 90, top, 90, 16);
+    l->setGeometry(0, top, rightEdge, 16);
     return l;
 }
 
