@@ -18,6 +18,7 @@
 #include "TGlobal_Library.h"
 #include "TNumEdit.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
