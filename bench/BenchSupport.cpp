@@ -1,6 +1,8 @@
 #include "BenchSupport.h"
 
 #include "DemoDatabase.h"
+#include "DeploymentSettings.h"
+#include "PreEmbarqueModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,19 @@ QString BenchSupport::largeDay(int boxes)
     options.boxes = boxes;
     options.date = QDate(2024, 3, 5);
     DemoDatabase::create(options);
+    return dir;
+}
+
+QString BenchSupport::connectToLargeDay(int boxes)
+{
+    const QString dir = largeDay(boxes);
+    qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(dir + QStringLiteral("/preembarque.conf")));
+    QFile connect(dir + QStringLiteral("/connect.txt"));
+    if (!connect.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(connect.fileName()));
+    const QByteArray text = connect.readAll();
+    PreEmbarqueModule::load();
+    PreEmbarqueModule::synchronise(text.constData());
     return dir;
 }
 

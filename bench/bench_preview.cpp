@@ -2,7 +2,6 @@
 // next to the time to produce every page. Run by hand: bench_preview [boxes] (default 200000)
 
 #include "BenchSupport.h"
-#include "DeploymentSettings.h"
 #include "ModalRunner.h"
 #include "PreEmbarqueModule.h"
 #include "PreEmbarqueReport.h"
@@ -14,7 +13,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -50,13 +48,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int boxes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
-    const QString dir = BenchSupport::largeDay(boxes);
-    qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(dir + QStringLiteral("/preembarque.conf")));
-    QFile connect(dir + QStringLiteral("/connect.txt"));
-    connect.open(QIODevice::ReadOnly);
-    const QByteArray text = connect.readAll();
-    PreEmbarqueModule::load();
-    PreEmbarqueModule::synchronise(text.constData());
+    BenchSupport::connectToLargeDay(boxes);
 
     PreEmbarqueReportData data(Global_Library->DBXConnection);
     data.bindReport(1.0, QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC), 0.0, 0.0);

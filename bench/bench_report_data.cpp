@@ -3,7 +3,6 @@
 // product. Run by hand: bench_report_data [boxes]   (default 200000)
 
 #include "BenchSupport.h"
-#include "DeploymentSettings.h"
 #include "OracleCatalog.h"
 #include "OracleTranslator.h"
 #include "PreEmbarqueModule.h"
@@ -19,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSet>
 #include <cstdio>
 
@@ -67,14 +65,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int boxes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
-    const QString dir = BenchSupport::largeDay(boxes);
-    qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(dir + QStringLiteral("/preembarque.conf")));
-    QFile connect(dir + QStringLiteral("/connect.txt"));
-    connect.open(QIODevice::ReadOnly);
-    const QByteArray text = connect.readAll();
-
-    PreEmbarqueModule::load();
-    PreEmbarqueModule::synchronise(text.constData());
+    const QString dir = BenchSupport::connectToLargeDay(boxes);
     PreEmbarqueReportData data(Global_Library->DBXConnection);
     data.bindReport(1.0, Day, 0.0, 0.0);
 

@@ -3,7 +3,6 @@
 // bench_report_pdf [boxes]   (default 200000)
 
 #include "BenchSupport.h"
-#include "DeploymentSettings.h"
 #include "PdfOutput.h"
 #include "PreEmbarqueModule.h"
 #include "PreEmbarqueReport.h"
@@ -13,7 +12,6 @@
 #include "TGlobal_Library.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -65,14 +63,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int boxes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
-    const QString dir = BenchSupport::largeDay(boxes);
-    qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(dir + QStringLiteral("/preembarque.conf")));
-    QFile connect(dir + QStringLiteral("/connect.txt"));
-    connect.open(QIODevice::ReadOnly);
-    const QByteArray text = connect.readAll();
-
-    PreEmbarqueModule::load();
-    PreEmbarqueModule::synchronise(text.constData());
+    BenchSupport::connectToLargeDay(boxes);
     PreEmbarqueReportData data(Global_Library->DBXConnection);
     data.bindReport(1.0, QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC), 0.0, 0.0);
     QElapsedTimer timer;
