@@ -69,7 +69,8 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* parent)
     layout->addWidget(ClientArea, 1);
 
     // Key preview: the form sees the keys of all its controls first.
-    qApp->installEventFilter(this);
+    if (qApp)
+        qApp->installEventFilter(this);
 }
 
 TCF_Global_Form7::~TCF_Global_Form7()
