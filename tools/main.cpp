@@ -18,11 +18,9 @@
 
 #include <QGuiApplication>
 #include <QDate>
-#include <QFile>
 #include <QLocale>
 #include <QStringList>
 #include <QTextStream>
-#include <cstdio>
 #include <map>
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -103,19 +104,22 @@ double ReportViewer::pixelsPerMm() const
 
 int ReportViewer::pageTop(int index) const
 {
-    int top = DeadSpace;
-    for (int i = 0; i < index; ++i)
-        top += int(std::lround(pageSizePx(i).height())) + DeadSpace;
-    return top;
+    return m_tops.empty() ? DeadSpace : m_tops[size_t(std::clamp(index, 0, int(m_tops.size()) - 1))];
 }
 
 void ReportViewer::updateScrollBars()
 {
+    // Page tops are kept for painting and scrolling, which would otherwise add up every page
+    // above the view on each call.
     const int count = pageCount();
-    const int total = count == 0 ? 0 : pageTop(count) ;
+    m_tops.assign(size_t(count) + 1, DeadSpace);
     double width = 0;
-    for (int i = 0; i < count; ++i)
-        width = std::max(width, pageSizePx(i).width());
+    for (int i = 0; i < count; ++i) {
+        const QSizeF size = pageSizePx(i);
+        m_tops[size_t(i) + 1] = m_tops[size_t(i)] + int(std::lround(size.height())) + DeadSpace;
+        width = std::max(width, size.width());
+    }
+    const int total = count == 0 ? 0 : m_tops.back();
     m_scrolling = true;
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, total - viewport()->height()));
@@ -242,11 +246,10 @@ void ReportViewer::scrollContentsBy(int, int)
     if (m_scrolling || m_pages.empty())
         return;
     // The page shown is the one under the top of the view.
-    const int top = verticalScrollBar()->value();
-    int index = 0;
-    while (index + 1 < pageCount() && pageTop(index + 1) - DeadSpace <= top)
-        ++index;
-    setCurrent(index, false);
+    // A page's own gap above it belongs to it: the page starts DeadSpace before its top.
+    const int top = verticalScrollBar()->value() + DeadSpace;
+    const auto after = std::upper_bound(m_tops.begin() + 1, m_tops.begin() + pageCount(), top);
+    setCurrent(int(after - m_tops.begin()) - 1, false);
 }
 
 void ReportViewer::resizeEvent(QResizeEvent* event)

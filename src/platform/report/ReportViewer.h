@@ -86,6 +86,7 @@ private:
 
     Report* m_report = nullptr;
     std::vector<ReportPage> m_pages;
+    std::vector<int> m_tops; // pixel top of each page, then the end of the last
     int m_current = 0;
     QString m_status;
     ZoomSetting m_zoom = ZoomSetting::PageWidth;
