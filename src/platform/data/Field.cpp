@@ -53,8 +53,10 @@ QString Field::text(const QVariant& value) const
         return QString();
     if (isIntegerType(m_type))
         return QString::number(qint64(std::llround(value.toDouble())));
-    if (isNumericType(m_type))
-        return numberFormat().toString(value.toDouble(), 'g', 15);
+    if (isNumericType(m_type)) {
+        // Qt versions differ in the case of the exponent letter: always the capital one.
+        return numberFormat().toString(value.toDouble(), 'g', 15).replace(QLatin1Char('e'), QLatin1Char('E'));
+    }
     if (isDateType(m_type)) {
         const QDateTime t = value.toDateTime();
         return t.time() == QTime(0, 0) ? FormatSettings::formatDate(t.date()) : FormatSettings::formatDateTime(t);
