@@ -14,6 +14,7 @@
 #include "TCF_Preview7.h"
 #include "TNumEdit.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
@@ -68,7 +69,8 @@ private:
             return -1;
         static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
         int pages = 0;
-        for (auto it = page.globalMatch(QString::fromLatin1(file.readAll())); it.hasNext(); it.next())
+        const QByteArray data = file.readAll(); // binary: its size, not its first zero byte, ends it
+        for (auto it = page.globalMatch(QString::fromLatin1(data.constData(), data.size())); it.hasNext(); it.next())
             ++pages;
         return pages;
     }
