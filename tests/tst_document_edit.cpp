@@ -5,6 +5,7 @@
 #include "DataSource.h"
 #include "DatabaseError.h"
 #include "ErrorOf.h"
+#include "Person.h"
 #include "Query.h"
 #include "RowSet.h"
 #include "ScopedInteraction.h"
@@ -21,13 +22,10 @@ Q_DECLARE_METATYPE(TTipo)
 
 namespace {
 
-QWidget* focused()
+// The control with the focus, by name, as the log tells it.
+QString focusName()
 {
-    return QApplication::focusWidget();
-}
-
-QString nameOf(QWidget* widget)
-{
+    QWidget* widget = QApplication::focusWidget();
     return widget ? widget->objectName() : QStringLiteral("(none)");
 }
 
@@ -45,7 +43,7 @@ public:
 
     void warning(QWidget* parent, const QString& text) override
     {
-        m_log << QStringLiteral("warning %1 (focus: %2)").arg(text, nameOf(focused()));
+        m_log << QStringLiteral("warning %1 (focus: %2)").arg(text, focusName());
         ScopedInteraction::warning(parent, text);
         // Edits that keep taking the focus from each other would show boxes without end.
         if (likeARealBox && boxes.size() < 5)
@@ -54,7 +52,7 @@ public:
 
     void error(QWidget* parent, const QString& text) override
     {
-        m_log << QStringLiteral("error %1 (focus: %2)").arg(text, nameOf(focused()));
+        m_log << QStringLiteral("error %1 (focus: %2)").arg(text, focusName());
         ScopedInteraction::error(parent, text);
     }
 
@@ -109,7 +107,7 @@ class DocumentEditTest : public QObject
             source.setDataSet(&rows);
             edit->setDataSource(&source);
             edit->setDataField(field);
-            QObject::connect(edit, &DBEdit::exited, [this] { log << QStringLiteral("OnExit (focus: %1)").arg(nameOf(focused())); });
+            QObject::connect(edit, &DBEdit::exited, [this] { log << QStringLiteral("OnExit (focus: %1)").arg(focusName()); });
             QObject::connect(&source, &DataSource::dataChanged, [this](int changed) {
                 if (changed >= 0)
                     log << QStringLiteral("field %1 = %2").arg(rows.field(changed).fieldName(), rows.value(changed).toString());
@@ -122,18 +120,18 @@ class DocumentEditTest : public QObject
             window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&window));
             edit->setFocus(Qt::TabFocusReason);
-            QTRY_COMPARE(focused(), edit);
+            QTRY_COMPARE(QApplication::focusWidget(), edit);
         }
 
         // What the user typed replaces the whole text.
         void retype(const QString& text)
         {
-            QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(focused(), Qt::Key_Backspace);
-            QTest::keyClicks(focused(), text);
+            Person::press(QKeySequence(QKeySequence::SelectAll));
+            Person::press(Qt::Key_Backspace);
+            Person::type(text);
         }
 
-        void leave() { QTest::keyClick(focused(), Qt::Key_Tab); }
+        void leave() { Person::press(Qt::Key_Tab); }
     };
 
 private Q_SLOTS:
@@ -201,7 +199,7 @@ private Q_SLOTS:
         form.show();
         QSignalSpy beeped(form.edit, &DBEdit::beeped);
         form.retype(text);
-        QTest::keyClicks(focused(), keys);
+        Person::type(keys);
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         QCOMPARE(form.edit->text(), result);
         QCOMPARE(int(beeped.count()), beeps);
@@ -214,12 +212,30 @@ private Q_SLOTS:
         form.show();
         QApplication::clipboard()->setText(QStringLiteral("99"));
         form.edit->QuorvaneOptions()->setNumber(true);
-        QTest::keyClick(focused(), Qt::Key_End);
-        QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+        Person::press(Qt::Key_End);
+        Person::press(QKeySequence(QKeySequence::Paste));
         QCOMPARE(form.edit->text(), QStringLiteral("11.222.333/0001-81"));
         form.edit->QuorvaneOptions()->setNumber(false);
-        QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+        Person::press(QKeySequence(QKeySequence::Paste));
         QCOMPARE(form.edit->text(), QStringLiteral("11.222.333/0001-8199"));
+    }
+
+    // Text an input method commits (a dead key, compose) is typed through the same steps.
+    void inputMethodTextIsTypedLikeKeys()
+    {
+        Form form(m_provider, QStringLiteral("SIF"));
+        form.show();
+        QSignalSpy beeped(form.edit, &DBEdit::beeped);
+        Person::press(Qt::Key_End);
+        Person::commit(QStringLiteral("é5"));
+        QCOMPARE(form.edit->text(), QStringLiteral("12345"));
+        QCOMPARE(int(beeped.count()), 1);
+        form.edit->setDataField(QStringLiteral("RAZAO_SOCIAL"));
+        form.edit->QuorvaneOptions()->setNumber(true);
+        Person::press(Qt::Key_End);
+        Person::commit(QStringLiteral("ã,6,"));
+        QCOMPARE(form.edit->text(), QStringLiteral("11.222.333/0001-81,6"));
+        QCOMPARE(int(beeped.count()), 1);
     }
 
     void escapeShowsTheFieldAgain()
@@ -227,7 +243,7 @@ private Q_SLOTS:
         Form form(m_provider, QStringLiteral("RAZAO_SOCIAL"));
         form.show();
         form.retype(QStringLiteral("999"));
-        QTest::keyClick(focused(), Qt::Key_Escape);
+        Person::press(Qt::Key_Escape);
         QCOMPARE(form.edit->text(), QStringLiteral("11.222.333/0001-81"));
         QCOMPARE(form.edit->selectedText(), form.edit->text());
         form.leave();
@@ -241,15 +257,15 @@ private Q_SLOTS:
         form.source.setAutoEdit(false);
         form.show();
         QSignalSpy beeped(form.edit, &DBEdit::beeped);
-        QTest::keyClick(focused(), Qt::Key_End);
-        QTest::keyClicks(focused(), QStringLiteral("12"));
-        QTest::keyClick(focused(), Qt::Key_Backspace);
-        QTest::keyClick(focused(), Qt::Key_Delete);
+        Person::press(Qt::Key_End);
+        Person::type(QStringLiteral("12"));
+        Person::press(Qt::Key_Backspace);
+        Person::press(Qt::Key_Delete);
         QCOMPARE(form.edit->text(), QStringLiteral("11.222.333/0001-81"));
         QCOMPARE(form.rows.state(), RowSet::State::Browse);
         QCOMPARE(int(beeped.count()), 0);
         form.rows.edit(); // a row put into edit by the program takes what is typed
-        QTest::keyClick(focused(), Qt::Key_Backspace);
+        Person::press(Qt::Key_Backspace);
         QCOMPARE(form.edit->text(), QStringLiteral("11.222.333/0001-8"));
     }
 
@@ -295,7 +311,7 @@ private Q_SLOTS:
         form.log.clear();
         form.leave();
         QCOMPARE(form.log, log);
-        QCOMPARE(nameOf(focused()), focusAfter);
+        QCOMPARE(focusName(), focusAfter);
         QCOMPARE(form.rows.value(1).toString(), text);
         if (focusAfter == form.edit->objectName())
             QCOMPARE(form.edit->selectedText(), text);
@@ -314,7 +330,7 @@ private Q_SLOTS:
         form.leave();
         QCOMPARE(form.log, (QStringList{QStringLiteral("warning O CPF Informado é Inválido ! (focus: Edit2)"),
                                         QStringLiteral("error '1-2' is not a valid floating point value (focus: DBEdit1)")}));
-        QCOMPARE(focused(), form.edit);
+        QCOMPARE(Person::focused(), form.edit);
         QCOMPARE(form.edit->selectedText(), QStringLiteral("1-2"));
         QCOMPARE(form.rows.value(2).toDouble(), 1234.0);
         form.retype(QStringLiteral("77"));
@@ -342,7 +358,7 @@ private Q_SLOTS:
         QVERIFY(!form.edit->hasFocus());
         form.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form.window));
-        QTRY_COMPARE(focused(), form.edit);
+        QTRY_COMPARE(QApplication::focusWidget(), form.edit);
 
         // Minimised, the window hands the activation on, as the window system does.
         form.window.showMinimized();
@@ -352,7 +368,10 @@ private Q_SLOTS:
         form.window.showNormal();
         form.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form.window));
-        QTRY_COMPARE(focused(), form.edit);
+        QTRY_COMPARE(QApplication::focusWidget(), form.edit);
+        Person::minimiseAndRestore(&form.window);
+        Person::switchAwayAndBack(&form.window);
+        QTRY_COMPARE(QApplication::focusWidget(), form.edit);
         QCOMPARE(form.log, QStringList());
         QCOMPARE(form.rows.value(1).toString(), QStringLiteral("11.222.333/0001-81"));
 
@@ -384,7 +403,7 @@ private Q_SLOTS:
         form.leave();
         QCOMPARE(form.log, (QStringList{QStringLiteral("warning O CPF Informado é Inválido ! (focus: DBEdit2)"),
                                         QStringLiteral("field RAZAO_SOCIAL = 1"), QStringLiteral("OnExit (focus: DBEdit1)")}));
-        QCOMPARE(focused(), form.edit);
+        QCOMPARE(Person::focused(), form.edit);
     }
 
     // A post while the user is still typing stores what was typed.
@@ -396,7 +415,7 @@ private Q_SLOTS:
         form.rows.post();
         QCOMPARE(form.rows.state(), RowSet::State::Browse);
         QCOMPARE(form.rows.value(1).toString(), QStringLiteral("11.444.777/0001-61"));
-        QCOMPARE(focused(), form.edit);
+        QCOMPARE(Person::focused(), form.edit);
     }
 
     // What a search button does with a chosen value: the data source's edit command, then the

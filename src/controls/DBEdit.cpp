@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 int DBEdit::s_takingBack = 0;
@@ -223,6 +224,20 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
         deliver(typed);
+    });
+}
+
+void DBEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Text committed by an input method (dead keys, compose) is typed like keys, through the
+    // same steps; only the composition in progress goes to the edit as it is.
+    const QString committed = event->commitString();
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&composing);
+    event->accept();
+    ApplicationErrors::guard([this, &committed] {
+        for (const QChar c : committed)
+            typeChar(c);
     });
 }
 
