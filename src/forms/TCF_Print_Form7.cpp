@@ -23,6 +23,7 @@ QToolButton* commandButton(QWidget* parent, const QString& name, const QString& 
     b->setFixedSize(65, 26);
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFocusPolicy(Qt::NoFocus); // speed buttons: the focus stays in the window's fields
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);
