@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QPrinter>
 #include <QtTest>
@@ -460,6 +461,24 @@ private Q_SLOTS:
         QVERIFY(waited);
         QCOMPARE(window.ppViewer1->currentMatch().page, 7);
         QCOMPARE(window.ppViewer1->absolutePageNo(), 8);
+    }
+
+    // The paging group keeps its design size; every zoom entry fits the list's text field in
+    // the font in use.
+    void toolStripFitsItsTexts()
+    {
+        TCF_Preview7 window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Panel2"))->size(), QSize(155, 49));
+        QComboBox* zoom = window.ZelvorComboBox1;
+        QStyleOptionComboBox option;
+        option.initFrom(zoom);
+        option.editable = false;
+        const QRect field = zoom->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, zoom);
+        for (int i = 0; i < zoom->count(); ++i)
+            QVERIFY2(zoom->fontMetrics().horizontalAdvance(zoom->itemText(i)) <= field.width(), qPrintable(zoom->itemText(i)));
+        QVERIFY(zoom->width() >= 124);
     }
 
     void closingWhileProducingStopsCleanly()
