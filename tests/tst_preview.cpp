@@ -470,7 +470,10 @@ private Q_SLOTS:
         TCF_Preview7 window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Panel2"))->size(), QSize(155, 49));
+        QWidget* paging = window.findChild<QWidget*>(QStringLiteral("Panel2"));
+        QCOMPARE(paging->size(), QSize(155, 49));
+        const QRect last(window.SpeedButton6->mapTo(paging, QPoint(0, 0)), window.SpeedButton6->size());
+        QVERIFY(paging->contentsRect().contains(last)); // the row fits the group
         QComboBox* zoom = window.ZelvorComboBox1;
         QStyleOptionComboBox option;
         option.initFrom(zoom);

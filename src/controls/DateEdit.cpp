@@ -2,7 +2,6 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLineEdit>
 
 DateEdit::DateEdit(QWidget* parent)
