@@ -19,6 +19,7 @@
 #include "TCF_Preview7.h"
 #include "TNumEdit.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,7 +101,9 @@ private:
             return -1;
         static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
         int pages = 0;
-        for (auto it = page.globalMatch(QString::fromLatin1(file.readAll())); it.hasNext(); it.next())
+        // The whole file: Qt 5 would end a text made from a byte array at its first NUL.
+        const QByteArray bytes = file.readAll();
+        for (auto it = page.globalMatch(QString::fromLatin1(bytes.constData(), int(bytes.size()))); it.hasNext(); it.next())
             ++pages;
         return pages;
     }

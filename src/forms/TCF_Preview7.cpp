@@ -58,7 +58,7 @@ QWidget* group(QWidget* parent, const QString& name, const QString& labelName, c
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(4, 1, 4, 1);
+    layout->setContentsMargins(4, 0, 4, 0); // caption and row within the design height
     layout->setSpacing(1);
     auto* label = new QLabel(caption, panel);
     label->setObjectName(labelName);
