@@ -15,6 +15,8 @@ class ReportRun;
 // Shows the pages of a report one under the other, with scroll bars, paging and zoom. Pages
 // appear as the report produces them: the first is on screen at once, later ones are made one
 // per turn of the event loop (never in a nested loop), and the status text tells the progress.
+// Each page that comes is announced (pageAdded), so outline and thumbnail panels fill in as it
+// goes; text search, printing and saving work on the pages held.
 class ReportViewer : public QAbstractScrollArea
 {
     Q_OBJECT
