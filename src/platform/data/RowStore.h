@@ -21,6 +21,12 @@ public:
     QVariant value(int row, int column) const;
     void setValue(int row, int column, const QVariant& value);
     bool isNull(int row, int column) const { return m_columns[size_t(column)].nulls[size_t(row)]; }
+    FieldType type(int column) const { return m_columns[size_t(column)].type; }
+    // Typed reads without a variant, for filters that visit every row; the row must not be null
+    // and the column must be of the kind read.
+    double number(int row, int column) const { return m_columns[size_t(column)].numbers[size_t(row)]; }
+    qint64 stamp(int row, int column) const { return m_columns[size_t(column)].stamps[size_t(row)]; }
+    const QString& text(int row, int column) const { return m_columns[size_t(column)].texts[size_t(row)]; }
 
 private:
     struct Column
