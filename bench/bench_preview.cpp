@@ -2,7 +2,7 @@
 // next to the time to produce every page. Run by hand: bench_preview [boxes] (default 200000)
 
 #include "BenchSupport.h"
-#include "ModalRunner.h"
+#include "ScopedInteraction.h"
 #include "PreEmbarqueModule.h"
 #include "PreEmbarqueReport.h"
 #include "PreEmbarqueReportData.h"
@@ -65,7 +65,8 @@ int main(int argc, char** argv)
     window.ppViewer1->viewport()->installEventFilter(&firstPaint);
     qint64 executeAt = 0;
     qint64 producedAt = 0;
-    ModalRunner::setRunner([&](QDialog* dialog) -> int {
+    ScopedInteraction interaction;
+    interaction.onModal = [&](QDialog* dialog) -> int {
         dialog->show();
         while (!window.executed() || window.ppViewer1->isGenerating())
             QApplication::processEvents();
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         dialog->close();
         return 0;
-    });
+    };
     executeAt = clock.nsecsElapsed();
     window.Execute(&sheet.ppRelatorio);
 
@@ -85,7 +86,6 @@ int main(int argc, char** argv)
                 (producedAt - executeAt) * ms, window.ppViewer1->pageCount(), static_cast<long long>(sheet.codeQueryMs()));
     std::printf("  first page / full production  : %.1f %% (target < 5 %%)\n",
                 100.0 * double(firstPaint.at - executeAt) / double(producedAt - executeAt));
-    ModalRunner::setRunner(nullptr);
     PreEmbarqueModule::unload();
     return 0;
 }

@@ -2,6 +2,7 @@
 // what they return.
 
 #include "DatabaseError.h"
+#include "ErrorOf.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "TraceabilityCode.h"
@@ -116,13 +117,9 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         QFETCH(QString, sql);
         QFETCH(QString, code);
         QFETCH(QString, names);
-        try {
-            SubstituteFixture::rows(*m_session, sql);
-            QFAIL("the statement ran");
-        } catch (const DatabaseError& e) {
-            QCOMPARE(e.code(), code);
-            QVERIFY2(e.message().contains(names), qPrintable(e.text()));
-        }
+        const QString error = errorOf<DatabaseError>([&] { SubstituteFixture::rows(*m_session, sql); });
+        QVERIFY2(error.startsWith(code + QLatin1Char(':')), qPrintable(error));
+        QVERIFY2(error.contains(names), qPrintable(error));
     }
 
     void describesColumnsAsOracleDoes()

@@ -5,6 +5,7 @@
 #include "ConversionError.h"
 #include "DataSetProvider.h"
 #include "DatabaseError.h"
+#include "ErrorOf.h"
 #include "OracleCatalog.h"
 #include "Query.h"
 #include "RowSet.h"
@@ -33,16 +34,6 @@ TypeMapping rules()
 
 } // namespace
 
-// Runs the statement and checks that it fails with a database error whose text holds the fragment.
-#define QVERIFY_THROWS_DB(statement, fragment)                                                           \
-    do {                                                                                                 \
-        try {                                                                                            \
-            statement;                                                                                   \
-            QFAIL("no error: " #statement);                                                              \
-        } catch (const DatabaseError& e) {                                                               \
-            QVERIFY2(e.text().contains(QLatin1String(fragment)), qPrintable(e.text()));                  \
-        }                                                                                                \
-    } while (false)
 
 class DataLayerTest : public QObject
 {
@@ -166,7 +157,7 @@ private Q_SLOTS:
     {
         auto c = m_fixture->connection();
         c->setAfterConnect([](Connection& self) { self.execute(QStringLiteral("BEGIN TARVO.SET_NLS_PARAMETERS; END;"), {}); });
-        QVERIFY_THROWS_DB(c->open(), "ORA-01031");
+        QVERIFY(errorOf<DatabaseError>([&] { c->open(); }).contains(QLatin1String("ORA-01031")));
         QVERIFY(c->isConnected());
     }
 
@@ -174,7 +165,7 @@ private Q_SLOTS:
     {
         auto c = m_fixture->connection();
         c->setParam(Connection::PasswordParam, QStringLiteral("errada"));
-        QVERIFY_THROWS_DB(c->open(), "ORA-01017");
+        QVERIFY(errorOf<DatabaseError>([&] { c->open(); }).contains(QLatin1String("ORA-01017")));
         QVERIFY(!c->isConnected());
     }
 
@@ -194,19 +185,15 @@ private Q_SLOTS:
         std::vector<QVariant> row;
         QVERIFY(cursor->fetch(row));
         QCOMPARE(row[0].toInt(), 1);
-        QVERIFY_THROWS_DB(q.setParamValue(QStringLiteral("nada"), 1), "Parameter [nada] not found");
+        QVERIFY(errorOf<DatabaseError>([&] { q.setParamValue(QStringLiteral("nada"), 1); }).contains(QLatin1String("Parameter [nada] not found")));
 
         q.setParamType(QStringLiteral("p"), Query::ParamType::Float);
         q.setParamValue(QStringLiteral("p"), QStringLiteral("12"));
         QCOMPARE(q.paramValue(QStringLiteral("p")), QVariant(12.0));
         q.setParamValue(QStringLiteral("p"), QVariant());
         QVERIFY(q.paramValue(QStringLiteral("p")).isNull());
-        try {
-            q.setParamValue(QStringLiteral("p"), QStringLiteral("doze"));
-            QFAIL("a text that is no number was bound as a float");
-        } catch (const ConversionError& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Could not convert variant of type (UnicodeString) into type (Double)"));
-        }
+        QCOMPARE(errorOf<ConversionError>([&] { q.setParamValue(QStringLiteral("p"), QStringLiteral("doze")); }),
+                 QStringLiteral("Could not convert variant of type (UnicodeString) into type (Double)"));
     }
 
     void rowSetFieldsAndCursor()
@@ -266,7 +253,7 @@ private Q_SLOTS:
     {
         auto rows = openProducts();
         rows->setRecNo(3);
-        QVERIFY_THROWS_DB(rows->setValue(1, QStringLiteral("x")), "not in edit");
+        QVERIFY(errorOf<DatabaseError>([&] { rows->setValue(1, QStringLiteral("x")); }).contains(QLatin1String("not in edit")));
         rows->edit();
         rows->setValue(QStringLiteral("DESCRICAO"), QStringLiteral("Acém moído"));
         QCOMPARE(rows->value(1).toString(), QStringLiteral("Acém moído"));

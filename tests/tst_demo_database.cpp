@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DemoDatabase.h"
 #include "DeploymentSettings.h"
+#include "ErrorOf.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 #include "SubstituteDatabase.h"
@@ -83,13 +84,7 @@ private Q_SLOTS:
 
     void refusesAFolderThatHoldsFiles()
     {
-        bool refused = false;
-        try {
-            make(m_dir.filePath(QStringLiteral("a")), 7);
-        } catch (const std::runtime_error& e) {
-            refused = QString::fromUtf8(e.what()).contains(QLatin1String("already holds files"));
-        }
-        QVERIFY(refused);
+        QVERIFY(errorOf<std::runtime_error>([&] { make(m_dir.filePath(QStringLiteral("a")), 7); }).contains(QLatin1String("already holds files")));
     }
 
     void sameSeedGivesTheSameDay()

@@ -173,7 +173,7 @@ private Q_SLOTS:
     {
         TNumEdit edit;
         edit.resize(34, 24);
-        edit.setAlignment(Qt::AlignHCenter);
+        edit.SetAlignment(Qt::AlignHCenter);
         edit.setDecimals(0);
         edit.setValue(1);
         QCOMPARE(edit.text(), QStringLiteral("1"));

@@ -1,13 +1,12 @@
 // The preview window and its viewer: generating once, paging, the page box, the keyboard,
 // zoom, shortcuts, printing and closing while pages are still being made.
 
-#include "ApplicationErrors.h"
 #include "DataSetProvider.h"
-#include "ModalRunner.h"
 #include "Query.h"
 #include "Report.h"
 #include "ReportViewer.h"
 #include "RowSet.h"
+#include "ScopedInteraction.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "TCF_Preview7.h"
@@ -33,23 +32,43 @@ private:
     int m_runs = 0;
     std::function<void(int row)> m_onRow;
 
-    // Opens a preview of the test report and runs the scenario while it is shown.
-    void preview(const std::function<void(TCF_Preview7&)>& scenario)
+    // Opens a preview of the test report and runs the scenario once every page is made.
+    void preview(ScopedInteraction& interaction, const std::function<void(TCF_Preview7&)>& scenario)
     {
         TCF_Preview7 window;
         auto shown = [&](QDialog* dialog) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             QTRY_VERIFY(window.executed());
+            QTRY_VERIFY(!window.ppViewer1->isGenerating());
             scenario(window);
         };
-        ModalRunner::setRunner([&](QDialog* dialog) -> int {
+        interaction.onModal = [&](QDialog* dialog) -> int {
             shown(dialog);
             dialog->close();
             return 0;
-        });
+        };
         window.Execute(&m_report);
-        ModalRunner::setRunner(nullptr);
+        QVERIFY(interaction.texts(ScopedInteraction::Box::Error).isEmpty());
+    }
+
+    void preview(const std::function<void(TCF_Preview7&)>& scenario)
+    {
+        ScopedInteraction interaction;
+        preview(interaction, scenario);
+    }
+
+    // Pages in a PDF file written by the printer device.
+    static int pdfPages(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+        int pages = 0;
+        for (auto it = page.globalMatch(QString::fromLatin1(file.readAll())); it.hasNext(); it.next())
+            ++pages;
+        return pages;
     }
 
 private Q_SLOTS:
@@ -79,7 +98,6 @@ private Q_SLOTS:
                 m_onRow(row);
         };
         m_report.pipeline().setRowSet(&m_rows);
-        ApplicationErrors::setErrorBox([](const QString& text) { QFAIL(qPrintable(text)); });
     }
 
     void generatesOnceAndShowsFirstPage()
@@ -169,13 +187,14 @@ private Q_SLOTS:
 
     void shortcuts()
     {
+        ScopedInteraction interaction;
         int printed = 0;
-        ReportViewer::setPrintDialog([&](QPrinter&) {
+        interaction.onPrint = [&](QPrinter&) {
             ++printed;
             return false; // cancelled: nothing is printed
-        });
+        };
         bool closedByEsc = false;
-        preview([&](TCF_Preview7& w) {
+        preview(interaction, [&](TCF_Preview7& w) {
             w.ZelvorComboBox1->setFocus();
             QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_G));
             QTRY_VERIFY(w.NumEdit1->hasFocus());
@@ -186,7 +205,6 @@ private Q_SLOTS:
             QTest::keyClick(&w, Qt::Key_Escape);
             closedByEsc = !w.isVisible();
         });
-        ReportViewer::setPrintDialog(nullptr);
         QVERIFY(closedByEsc);
     }
 
@@ -194,19 +212,68 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("printed.pdf"));
-        ReportViewer::setPrintDialog([&](QPrinter& printer) {
+        ScopedInteraction interaction;
+        int offered = 0;
+        interaction.onPrint = [&](QPrinter& printer) {
+            offered = printer.toPage();
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(path);
             printer.setFromTo(2, 3);
             return true;
-        });
-        preview([](TCF_Preview7& w) { w.B_Imprime->click(); });
-        ReportViewer::setPrintDialog(nullptr);
-        QVERIFY(QFileInfo(path).size() > 0);
+        };
+        preview(interaction, [](TCF_Preview7& w) { QTest::mouseClick(w.B_Imprime, Qt::LeftButton); });
+        QCOMPARE(offered, 8);
+        QCOMPARE(pdfPages(path), 2);
+    }
+
+    // Printing runs the report again: while the screen pages are being made it is not offered,
+    // and the window answers between pages.
+    void printingWaitsForTheProduction()
+    {
+        ScopedInteraction interaction;
+        TCF_Preview7 window;
+        int printDialogs = 0;
+        int pagesWhenPrinted = 0;
+        bool pressedMidway = false;
+        bool disabledMidway = false;
+        interaction.onPrint = [&](QPrinter&) {
+            ++printDialogs;
+            pagesWhenPrinted = window.ppViewer1->pageCount();
+            return false;
+        };
+        m_onRow = [&](int row) {
+            if (row != 100)
+                return;
+            // Runs between two pages, as the user's key press would.
+            QTimer::singleShot(0, &window, [&] {
+                disabledMidway = window.ppViewer1->isGenerating() && !window.B_Imprime->isEnabled() && !window.Imprime1->isEnabled();
+                QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_P));
+                pressedMidway = true;
+            });
+        };
+        auto shown = [&](QDialog* dialog) {
+            dialog->show();
+            QTRY_VERIFY(pressedMidway);
+            QCOMPARE(printDialogs, 0);
+            QTRY_VERIFY(!window.ppViewer1->isGenerating());
+            QVERIFY(window.B_Imprime->isEnabled());
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_P));
+        };
+        interaction.onModal = [&](QDialog* dialog) -> int {
+            shown(dialog);
+            dialog->close();
+            return 0;
+        };
+        window.Execute(&m_report);
+        m_onRow = nullptr;
+        QVERIFY(disabledMidway);
+        QCOMPARE(printDialogs, 1);
+        QCOMPARE(pagesWhenPrinted, 8);
     }
 
     void closingWhileProducingStopsCleanly()
     {
+        ScopedInteraction interaction;
         TCF_Preview7 window;
         m_onRow = [&](int row) {
             if (row == 60)
@@ -216,12 +283,11 @@ private Q_SLOTS:
             dialog->show();
             QTRY_VERIFY(!dialog->isVisible());
         };
-        ModalRunner::setRunner([&](QDialog* dialog) -> int {
+        interaction.onModal = [&](QDialog* dialog) -> int {
             shown(dialog);
             return 0;
-        });
+        };
         window.Execute(&m_report);
-        ModalRunner::setRunner(nullptr);
         m_onRow = nullptr;
         QVERIFY(window.ppViewer1->pageCount() < 8);
         QVERIFY(!window.ppViewer1->isGenerating());

@@ -1,16 +1,15 @@
 // The base form, the print form's guarded click, the report window and its export.
 
-#include "ApplicationErrors.h"
 #include "DBLookupComboBox.h"
 #include "DataSetProvider.h"
 #include "DateEdit.h"
 #include "DeploymentSettings.h"
-#include "ModalRunner.h"
 #include "PreEmbarqueModule.h"
 #include "PreEmbarqueReportData.h"
 #include "Query.h"
 #include "ReportViewer.h"
 #include "RowSet.h"
+#include "ScopedInteraction.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "TCF_Preview7.h"
@@ -53,14 +52,17 @@ class ReportWindowTest : public QObject
 
 private:
     std::unique_ptr<SubstituteFixture> m_fixture;
-    QStringList m_errors;
-    QStringList m_warnings;
+    std::unique_ptr<ScopedInteraction> m_ui;
+    QDate m_day; // the shipping day of the fixture's order
+
+    QStringList errors() const { return m_ui->texts(ScopedInteraction::Box::Error); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         m_fixture = std::make_unique<SubstituteFixture>();
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        m_day = QDate(2024, 3, 5);
+        const QString day = m_day.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
         m_fixture->db().exec(QStringLiteral(R"SQL(
 INSERT INTO "tarvo_fis.empresa" VALUES (1, 'FRIGO UM', 'CAMPO GRANDE', 'MS', 1234), (2, 'FRIGO DOIS', 'X', 'MS', 5);
 INSERT INTO "tarvo_pec.destino_abate" VALUES (1, 'CHINA', 'CN'), (2, 'CHILE', 'CL');
@@ -69,16 +71,13 @@ INSERT INTO "tarvo_mat.material" VALUES (11);
 INSERT INTO "tarvo_ven.pedido" VALUES (10, 1, '%1');
 INSERT INTO "tarvo_ven.item_pedido" VALUES (100, 10, NULL, 1);
 INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00:00', 12.5);
-)SQL").arg(today));
+)SQL").arg(day));
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
-        ApplicationErrors::setErrorBox([this](const QString& text) { m_errors << text; });
-        ApplicationErrors::setWarningBox([this](const QString& text) { m_warnings << text; });
     }
 
     void init()
     {
-        m_errors.clear();
-        m_warnings.clear();
+        m_ui = std::make_unique<ScopedInteraction>();
         m_fixture->db().setClockOffset(0);
         PreEmbarqueModule::load();
         PreEmbarqueModule::synchronise(m_fixture->connectText(QStringLiteral("1")).constData());
@@ -86,9 +85,8 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
 
     void cleanup()
     {
-        ModalRunner::setRunner(nullptr);
-        TCF_Print_Form7::setPrintDialog(nullptr);
         PreEmbarqueModule::unload();
+        m_ui.reset();
     }
 
     void clickRunsTheHandlerWithTheButtonAsSender()
@@ -111,7 +109,7 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         };
         form.B_Imprime->click();
         QCOMPARE(form.calls, QStringList{"Imprime:B_Imprime"});
-        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(errors(), QStringList());
     }
 
     void anErrorInTheHandlerLeavesTheNextClickWorking()
@@ -119,7 +117,7 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         ProbeForm form;
         form.during = [&] { throw std::runtime_error("falhou"); };
         form.B_Imprime->click();
-        QCOMPARE(m_errors, QStringList{"falhou"});
+        QCOMPARE(errors(), QStringList{"falhou"});
         QVERIFY(!form.botaoClicado());
         form.during = nullptr;
         form.B_Imprime->click();
@@ -168,11 +166,13 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
     {
         Global_Library->SetEmpresa(2);
         TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        const QDate before = QDate::currentDate();
         form.show();
+        const QDate after = QDate::currentDate(); // the test may run across midnight
         QCOMPARE(form.windowTitle(), QStringLiteral("Relatório Controle Pré-Embarque"));
         QCOMPARE(form.DBLookupComboBoxEmpresa->keyValue().toInt(), 2);
         QCOMPARE(form.DBLookupComboBoxEmpresa->currentText(), QStringLiteral("( 02) FRIGO DOIS"));
-        QCOMPARE(form.cxDateEditData->date(), QDate::currentDate());
+        QVERIFY(form.cxDateEditData->date() == before || form.cxDateEditData->date() == after);
         QVERIFY(form.DBLookupComboBox1->keyValue().isNull());
         QCOMPARE(form.EditPedido->Value(), 0.0);
         QCOMPARE(form.lbPedido->text(), QStringLiteral("<Todos>"));
@@ -183,12 +183,12 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         TF_RControlePreEmbarque form(Global_Library->DBXConnection);
         form.show();
         bool previewed = false;
-        ModalRunner::setRunner([&](QDialog*) {
+        m_ui->onModal = [&](QDialog*) {
             previewed = true;
             return 0;
-        });
+        };
         form.B_Visualiza->click();
-        QCOMPARE(m_errors, QStringList{"Could not convert variant of type (Null) into type (Double)"});
+        QCOMPARE(errors(), QStringList{"Could not convert variant of type (Null) into type (Double)"});
         QVERIFY(!previewed);
         QVERIFY(!form.data()->cds_Relatorio->isActive());
         QVERIFY(!form.botaoClicado());
@@ -201,7 +201,7 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         form.DBLookupComboBox1->setKeyValue(1);
         form.cxDateEditData->clearDate();
         form.B_Visualiza->click();
-        QCOMPARE(m_errors, QStringList{"Informe a data de expedição."});
+        QCOMPARE(errors(), QStringList{"Informe a data de expedição."});
     }
 
     void previewShowsTheReport()
@@ -209,25 +209,28 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         TF_RControlePreEmbarque form(Global_Library->DBXConnection);
         form.show();
         form.DBLookupComboBox1->setKeyValue(1);
+        form.cxDateEditData->setDate(m_day);
         int pages = 0;
         QString product;
         bool current = false;
-        ModalRunner::setRunner([&](QDialog* dialog) -> int {
+        auto shown = [&](QDialog* dialog) {
             auto* preview = static_cast<TCF_Preview7*>(dialog);
             current = CF_Preview7 == preview;
             preview->show();
-            while (!preview->executed() || preview->ppViewer1->isGenerating())
-                QApplication::processEvents();
+            QTRY_VERIFY_WITH_TIMEOUT(preview->executed() && !preview->ppViewer1->isGenerating(), 10000);
             pages = preview->ppViewer1->pageCount();
             for (const DisplayItem& item : preview->ppViewer1->page(0).items) {
                 if (item.element == QLatin1String("ppDBText6"))
                     product = item.text;
             }
             preview->close();
+        };
+        m_ui->onModal = [&](QDialog* dialog) -> int {
+            shown(dialog);
             return 0;
-        });
-        form.B_Visualiza->click();
-        QCOMPARE(m_errors, QStringList());
+        };
+        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+        QCOMPARE(errors(), QStringList());
         QVERIFY(current);
         QCOMPARE(pages, 1);
         QCOMPARE(product, QStringLiteral("BIFE"));
@@ -239,15 +242,16 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         TF_RControlePreEmbarque form(Global_Library->DBXConnection);
         form.show();
         form.DBLookupComboBox1->setKeyValue(1);
+        form.cxDateEditData->setDate(m_day);
         int dialogs = 0;
-        TCF_Print_Form7::setPrintDialog([&](QPrinter& printer, QWidget*) {
+        m_ui->onPrint = [&](QPrinter& printer) {
             ++dialogs;
             printer.setOutputFormat(QPrinter::PdfFormat);
             return false;
-        });
-        form.B_Imprime->click();
+        };
+        QTest::mouseClick(form.B_Imprime, Qt::LeftButton);
         QCOMPARE(dialogs, 1);
-        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(errors(), QStringList());
         QCOMPARE(form.data()->cds_Relatorio->recordCount(), 10);
     }
 
@@ -274,13 +278,13 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
     {
         m_fixture->db().setClockOffset(4 * 3600);
         bool ran = false;
-        ModalRunner::setRunner([&](QDialog*) {
+        m_ui->onModal = [&](QDialog*) {
             ran = true;
             return 0;
-        });
+        };
         PreEmbarqueModule::openReport(true);
         QVERIFY(!ran);
-        QCOMPARE(m_warnings, QStringList{"Data/hora do servidor é muito diferente do computador local."});
+        QCOMPARE(m_ui->texts(ScopedInteraction::Box::Warning), QStringList{"Data/hora do servidor é muito diferente do computador local."});
         m_fixture->db().setClockOffset(0);
         PreEmbarqueModule::openReport(true);
         QVERIFY(ran);

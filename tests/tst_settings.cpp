@@ -2,6 +2,7 @@
 // never shows in an error.
 
 #include "DeploymentSettings.h"
+#include "ErrorOf.h"
 #include "SettingsError.h"
 
 #include <QFile>
@@ -27,15 +28,6 @@ private:
         return path;
     }
 
-    static QString errorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const SettingsError& e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QString();
-    }
 
 private Q_SLOTS:
     void readsTheFileNamedByTheEnvironment()
@@ -56,7 +48,7 @@ private Q_SLOTS:
         const DeploymentSettings settings = DeploymentSettings::load(); // nothing beside the test binary
         QCOMPARE(settings.driver(), QStringLiteral("substitute"));
         QVERIFY(!settings.hasRolePassword());
-        QVERIFY(errorOf([&] { settings.rolePassword(); }).contains(QLatin1String("role_password is missing")));
+        QVERIFY(errorOf<SettingsError>([&] { settings.rolePassword(); }).contains(QLatin1String("role_password is missing")));
     }
 
     void refusals_data()
@@ -77,7 +69,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         const QString path = write(QStringLiteral("r.conf"), content, private_ ? owner : owner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
-        const QString message = errorOf([&] { DeploymentSettings::fromFile(path); });
+        const QString message = errorOf<SettingsError>([&] { DeploymentSettings::fromFile(path); });
         QVERIFY2(message.contains(error), qPrintable(message));
         QVERIFY2(message.contains(path), "the message names the file");
     }
@@ -96,7 +88,7 @@ private Q_SLOTS:
         const QString path = write(QStringLiteral("p.conf"), "role_password = " + password.toUtf8() + "\n",
                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const DeploymentSettings settings = DeploymentSettings::fromFile(path);
-        const QString message = errorOf([&] { settings.rolePassword(); });
+        const QString message = errorOf<SettingsError>([&] { settings.rolePassword(); });
         QVERIFY2(message.contains(QLatin1String("role_password")), qPrintable(message));
         QVERIFY2(message.contains(QLatin1String("29 upper-case letters and digits")), qPrintable(message));
         QVERIFY2(!message.contains(password.trimmed()), "the value stays secret");

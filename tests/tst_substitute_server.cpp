@@ -2,6 +2,7 @@
 // session's company, rights, the clock and the statement trace.
 
 #include "DatabaseError.h"
+#include "ErrorOf.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "SubstituteServer.h"
@@ -10,17 +11,6 @@
 #include <QFile>
 #include <QtTest>
 
-namespace {
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const DatabaseError& e) {
-        return e.text();
-    }
-    return QString();
-}
-} // namespace
 
 class SubstituteServerTest : public QObject
 {
@@ -59,7 +49,7 @@ private Q_SLOTS:
         auto c = m_fixture->connection();
         c->setParam(Connection::UserNameParam, user);
         c->setParam(Connection::PasswordParam, password);
-        QCOMPARE(errorOf([&] { c->open(); }), error);
+        QCOMPARE(errorOf<DatabaseError>([&] { c->open(); }), error);
         QCOMPARE(c->isConnected(), error.isEmpty());
     }
 
@@ -76,7 +66,7 @@ private Q_SLOTS:
         QFETCH(QString, server);
         auto c = m_fixture->connection();
         c->setParam(Connection::DatabaseParam, server);
-        QCOMPARE(errorOf([&] { c->open(); }), QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
+        QCOMPARE(errorOf<DatabaseError>([&] { c->open(); }), QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
         QVERIFY(!QFile::exists(m_fixture->path() + QStringLiteral(".nada")));
     }
 
@@ -98,9 +88,9 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         QFETCH(bool, needsRole);
         auto c = m_fixture->connection();
-        QCOMPARE(errorOf([&] { c->execute(sql, {}); }), needsRole ? QStringLiteral("ORA-01031: insufficient privileges") : QString());
+        QCOMPARE(errorOf<DatabaseError>([&] { c->execute(sql, {}); }), needsRole ? QStringLiteral("ORA-01031: insufficient privileges") : QString());
         c->execute(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY ") + SubstituteFixture::RolePassword, {});
-        QCOMPARE(errorOf([&] { c->execute(sql, {}); }), QString());
+        QCOMPARE(errorOf<DatabaseError>([&] { c->execute(sql, {}); }), QString());
     }
 
     void wrongRoleFails_data()
@@ -119,8 +109,8 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         QFETCH(QString, error);
         auto c = m_fixture->connection();
-        QCOMPARE(errorOf([&] { c->execute(sql, {}); }), error);
-        QCOMPARE(errorOf([&] { c->execute(QStringLiteral("select 1 from tarvo_fis.empresa"), {}); }),
+        QCOMPARE(errorOf<DatabaseError>([&] { c->execute(sql, {}); }), error);
+        QCOMPARE(errorOf<DatabaseError>([&] { c->execute(QStringLiteral("select 1 from tarvo_fis.empresa"), {}); }),
                  error.isEmpty() ? QString() : QStringLiteral("ORA-01031: insufficient privileges"));
     }
 

@@ -26,7 +26,7 @@ QChar TNumEdit::thousandSeparator()
     return QString(QLocale().groupSeparator()).at(0);
 }
 
-void TNumEdit::setAlignment(Qt::Alignment alignment)
+void TNumEdit::SetAlignment(Qt::Alignment alignment)
 {
     if (alignment == FAlignment)
         return;

@@ -15,7 +15,9 @@ public:
     explicit TNumEdit(QWidget* parent = nullptr);
 
     Qt::Alignment Alignment() const { return FAlignment; }
-    void setAlignment(Qt::Alignment alignment);
+    // Named apart from QLineEdit::setAlignment, which is not virtual: the edit keeps its own
+    // alignment for the text it paints without the focus.
+    void SetAlignment(Qt::Alignment alignment);
     int Decimals() const { return FDecimals; }
     void setDecimals(int decimals);
     double MaxValue() const { return FMaxValue; }

@@ -20,14 +20,15 @@ public:
     explicit TCF_Global_Form7(QWidget* parent = nullptr);
     ~TCF_Global_Form7() override;
 
-    QFrame* Panel_ToolBar;
-    QFrame* Panel_TopToolBar;
-    QFrame* ToolBar1;
-    QHBoxLayout* ToolBar1Layout;
-    QFrame* Template_Separator1;
-    QFrame* Panel_Separator_1;
-    QFrame* Bevel_Panel;
-    QWidget* ClientArea; // below the tool strip: where descendants place their controls
+    // Components under their design names (also their objectName).
+    QFrame* Panel_ToolBar;         // the white tool strip across the top
+    QFrame* Panel_TopToolBar;      // white spacer above the buttons
+    QFrame* ToolBar1;              // the row of command buttons
+    QHBoxLayout* ToolBar1Layout;   // where descendants insert their buttons
+    QFrame* Template_Separator1;   // divider before the descendants' buttons
+    QFrame* Panel_Separator_1;     // spacer at the right end of the button row
+    QFrame* Bevel_Panel;           // the line under the tool strip
+    QWidget* ClientArea;           // below the tool strip: where descendants place their controls
 
     // Key preview: sees every typed character before the focused control; may set it to 0.
     virtual void FormKeyPress(QObject* Sender, QChar& Key);

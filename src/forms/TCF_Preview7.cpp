@@ -1,7 +1,8 @@
 #include "TCF_Preview7.h"
 
 #include "ApplicationErrors.h"
-#include "ModalRunner.h"
+#include "GuardedConnect.h"
+#include "Interaction.h"
 #include "ReportViewer.h"
 #include "TNumEdit.h"
 
@@ -79,12 +80,37 @@ TCF_Preview7::TCF_Preview7(QWidget* parent)
     toolBar->setFixedHeight(55);
     auto* bar = new QHBoxLayout(toolBar);
     bar->setContentsMargins(2, 2, 2, 2);
+    buildCommandButtons(toolBar, bar);
+    bar->addWidget(buildPagingGroup(toolBar));
+    bar->addWidget(buildZoomGroup(toolBar));
+    bar->addStretch();
+
+    ppViewer1 = new ReportViewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
+    ppViewer1->setFocusPolicy(Qt::NoFocus);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(ppViewer1, 1);
+    layout->addWidget(buildStatusLine());
+
+    buildMenu();
+    bindHandlers();
+}
+
+void TCF_Preview7::buildCommandButtons(QWidget* toolBar, QHBoxLayout* bar)
+{
     B_Sair = bigButton(toolBar, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
     B_Imprime = bigButton(toolBar, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"));
     bar->addWidget(B_Sair);
     bar->addWidget(B_Imprime);
     bar->addSpacing(8);
+}
 
+QWidget* TCF_Preview7::buildPagingGroup(QWidget* toolBar)
+{
     QWidget* pagingRow = nullptr;
     QWidget* paging = group(toolBar, QStringLiteral("Panel2"), QStringLiteral("Label2"), QStringLiteral("Paginação"), pagingRow);
     auto* pagingLayout = new QHBoxLayout(pagingRow);
@@ -95,7 +121,7 @@ TCF_Preview7::TCF_Preview7(QWidget* parent)
     NumEdit1 = new TNumEdit(pagingRow);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setFixedSize(34, 24);
-    NumEdit1->setAlignment(Qt::AlignHCenter);
+    NumEdit1->SetAlignment(Qt::AlignHCenter);
     NumEdit1->setDecimals(0);
     NumEdit1->setValue(1);
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
@@ -108,8 +134,11 @@ TCF_Preview7::TCF_Preview7(QWidget* parent)
     for (QWidget* w : {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(NumEdit1),
                        static_cast<QWidget*>(SpeedButton5), static_cast<QWidget*>(SpeedButton6)})
         pagingLayout->addWidget(w);
-    bar->addWidget(paging);
+    return paging;
+}
 
+QWidget* TCF_Preview7::buildZoomGroup(QWidget* toolBar)
+{
     QWidget* zoomRow = nullptr;
     QWidget* zoom = group(toolBar, QStringLiteral("Panel3"), QStringLiteral("Label3"), QStringLiteral("Zoom"), zoomRow);
     auto* zoomLayout = new QHBoxLayout(zoomRow);
@@ -118,17 +147,18 @@ TCF_Preview7::TCF_Preview7(QWidget* parent)
     ZelvorComboBox1->setObjectName(QStringLiteral("ZelvorComboBox1"));
     ZelvorComboBox1->setFixedWidth(124);
     ZelvorComboBox1->setToolTip(QStringLiteral("Zoom"));
-    ZelvorComboBox1->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"), QStringLiteral("Tamanho Normal"),
-                               QStringLiteral("10%"), QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
-                               QStringLiteral("100%"), QStringLiteral("150%")});
+    // Each entry carries its zoom: a percentage, or 0 and -1 for page width and whole page.
+    const std::pair<const char*, int> entries[] = {
+        {"Largura da Página", PageWidthZoom}, {"Página Inteira", WholePageZoom}, {"Tamanho Normal", 100},
+        {"10%", 10}, {"25%", 25}, {"50%", 50}, {"75%", 75}, {"100%", 100}, {"150%", 150}};
+    for (const auto& entry : entries)
+        ZelvorComboBox1->addItem(QString::fromUtf8(entry.first), entry.second);
     zoomLayout->addWidget(ZelvorComboBox1);
-    bar->addWidget(zoom);
-    bar->addStretch();
+    return zoom;
+}
 
-    ppViewer1 = new ReportViewer(this);
-    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
-    ppViewer1->setFocusPolicy(Qt::NoFocus);
-
+QWidget* TCF_Preview7::buildStatusLine()
+{
     auto* statusPanel = new QFrame(this);
     statusPanel->setObjectName(QStringLiteral("Panel1"));
     statusPanel->setFixedHeight(15);
@@ -138,14 +168,11 @@ TCF_Preview7::TCF_Preview7(QWidget* parent)
     auto* statusLayout = new QHBoxLayout(statusPanel);
     statusLayout->setContentsMargins(11, 0, 0, 0);
     statusLayout->addWidget(L_Status);
+    return statusPanel;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolBar);
-    layout->addWidget(ppViewer1, 1);
-    layout->addWidget(statusPanel);
-
+void TCF_Preview7::buildMenu()
+{
     // The popup menu belongs to the window: its shortcuts work from every control.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -165,25 +192,30 @@ TCF_Preview7::TCF_Preview7(QWidget* parent)
     Sair1 = item(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
+}
 
-    auto bind = [](auto* sender, auto signal, auto handler) {
-        QObject::connect(sender, signal, sender, [sender, handler] { ApplicationErrors::guard([&] { handler(sender); }); });
-    };
-    bind(NumEdit1, &TNumEdit::entered, [this](QObject* s) { NumEdit1Enter(s); });
-    bind(NumEdit1, &TNumEdit::exited, [this](QObject* s) { NumEdit1Exit(s); });
-    bind(ppViewer1, &ReportViewer::pageChanged, [this](QObject* s) { ppViewer1PageChange(s); });
-    bind(ppViewer1, &ReportViewer::statusChanged, [this](QObject* s) { ppViewer1StatusChange(s); });
-    bind(SpeedButton3, &QToolButton::clicked, [this](QObject* s) { SpeedButton3Click(s); });
-    bind(SpeedButton4, &QToolButton::clicked, [this](QObject* s) { SpeedButton4Click(s); });
-    bind(SpeedButton5, &QToolButton::clicked, [this](QObject* s) { SpeedButton5Click(s); });
-    bind(SpeedButton6, &QToolButton::clicked, [this](QObject* s) { SpeedButton6Click(s); });
-    bind(ZelvorComboBox1, qOverload<int>(&QComboBox::activated), [this](QObject* s) { ZelvorComboBox1Change(s); });
-    bind(B_Imprime, &QToolButton::clicked, [this](QObject* s) { B_ImprimeClick(s); });
-    bind(B_Sair, &QToolButton::clicked, [this](QObject* s) { B_SairClick(s); });
-    bind(Imprime1, &QAction::triggered, [this](QObject* s) { Imprime1Click(s); });
-    bind(Irparapgina1, &QAction::triggered, [this](QObject* s) { Irparapgina1Click(s); });
-    bind(Zoom1, &QAction::triggered, [this](QObject* s) { Zoom1Click(s); });
-    bind(Sair1, &QAction::triggered, [this](QObject* s) { Sair1Click(s); });
+void TCF_Preview7::bindHandlers()
+{
+    guardedConnect(NumEdit1, &TNumEdit::entered, this, [this] { NumEdit1Enter(NumEdit1); });
+    guardedConnect(NumEdit1, &TNumEdit::exited, this, [this] { NumEdit1Exit(NumEdit1); });
+    guardedConnect(ppViewer1, &ReportViewer::pageChanged, this, [this] { ppViewer1PageChange(ppViewer1); });
+    guardedConnect(ppViewer1, &ReportViewer::statusChanged, this, [this] { ppViewer1StatusChange(ppViewer1); });
+    guardedConnect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(SpeedButton3); });
+    guardedConnect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
+    guardedConnect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
+    guardedConnect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(SpeedButton6); });
+    guardedConnect(ZelvorComboBox1, qOverload<int>(&QComboBox::activated), this, [this] { ZelvorComboBox1Change(ZelvorComboBox1); });
+    guardedConnect(B_Imprime, &QToolButton::clicked, this, [this] { B_ImprimeClick(B_Imprime); });
+    guardedConnect(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(B_Sair); });
+    guardedConnect(Imprime1, &QAction::triggered, this, [this] { Imprime1Click(Imprime1); });
+    guardedConnect(Irparapgina1, &QAction::triggered, this, [this] { Irparapgina1Click(Irparapgina1); });
+    guardedConnect(Zoom1, &QAction::triggered, this, [this] { Zoom1Click(Zoom1); });
+    guardedConnect(Sair1, &QAction::triggered, this, [this] { Sair1Click(Sair1); });
+    // Printing runs the report again: not while the screen pages are still being made.
+    connect(ppViewer1, &ReportViewer::generatingChanged, this, [this](bool generating) {
+        B_Imprime->setEnabled(!generating);
+        Imprime1->setEnabled(!generating);
+    });
     NumEdit1->installEventFilter(this);
 }
 
@@ -191,7 +223,7 @@ void TCF_Preview7::Execute(Report* report)
 {
     ppViewer1->setReport(report);
     setWindowState(windowState() | Qt::WindowMaximized);
-    ModalRunner::exec(this);
+    Interaction::current().runModal(this);
 }
 
 void TCF_Preview7::showEvent(QShowEvent* event)
@@ -229,7 +261,7 @@ void TCF_Preview7::NumEdit1Enter(QObject*)
 {
     if (Executed)
         return;
-    Executed = true; // set first: the production lets events through, the page box among them
+    Executed = true;
     ppViewer1->printToDevices();
 }
 
@@ -321,15 +353,13 @@ void TCF_Preview7::SpeedButton6Click(QObject*)
 
 void TCF_Preview7::ZelvorComboBox1Change(QObject*)
 {
-    const QString entry = ZelvorComboBox1->currentText();
-    if (entry == QStringLiteral("Largura da Página"))
+    const int zoom = ZelvorComboBox1->currentData().toInt();
+    if (zoom == PageWidthZoom)
         ppViewer1->setZoomSetting(ReportViewer::ZoomSetting::PageWidth);
-    else if (entry == QStringLiteral("Página Inteira"))
+    else if (zoom == WholePageZoom)
         ppViewer1->setZoomSetting(ReportViewer::ZoomSetting::WholePage);
-    else if (entry == QLatin1String("Tamanho Normal"))
-        ppViewer1->setZoomPercentage(100);
-    else if (entry.endsWith(QLatin1Char('%')))
-        ppViewer1->setZoomPercentage(entry.chopped(1).toInt());
+    else
+        ppViewer1->setZoomPercentage(zoom);
     NumEdit1->setFocus();
 }
 

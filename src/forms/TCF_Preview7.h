@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QAction;
@@ -24,21 +25,26 @@ public:
     // Binds the report to the viewer and shows the window modally; returns when it closes.
     void Execute(Report* report);
 
-    QToolButton* B_Sair;
-    QToolButton* B_Imprime;
-    QToolButton* SpeedButton3;
-    QToolButton* SpeedButton4;
-    QToolButton* SpeedButton5;
-    QToolButton* SpeedButton6;
-    TNumEdit* NumEdit1;
-    QComboBox* ZelvorComboBox1;
-    ReportViewer* ppViewer1;
-    QLabel* L_Status;
-    QMenu* PopupMenu1;
-    QAction* Imprime1;
-    QAction* Irparapgina1;
-    QAction* Zoom1;
-    QAction* Sair1;
+    // Components under their design names (also their objectName).
+    QToolButton* B_Sair;          // close the window
+    QToolButton* B_Imprime;       // print the report (disabled while pages are being made)
+    QToolButton* SpeedButton3;    // first page
+    QToolButton* SpeedButton4;    // previous page
+    QToolButton* SpeedButton5;    // next page
+    QToolButton* SpeedButton6;    // last page
+    TNumEdit* NumEdit1;           // the page box: entering it makes the pages; Enter goes to its page
+    QComboBox* ZelvorComboBox1;   // the zoom list; each entry carries its zoom as item data
+    ReportViewer* ppViewer1;      // the pages
+    QLabel* L_Status;             // the viewer's status text
+    QMenu* PopupMenu1;            // the window's menu: its shortcuts work from every control
+    QAction* Imprime1;            // Ctrl+P: print
+    QAction* Irparapgina1;        // Ctrl+G: to the page box
+    QAction* Zoom1;               // Ctrl+Z: to the zoom list
+    QAction* Sair1;               // Esc: close
+
+    // The item data of the zoom entries that are not a percentage.
+    static constexpr int PageWidthZoom = 0;
+    static constexpr int WholePageZoom = -1;
 
     bool executed() const { return Executed; }
 
@@ -67,6 +73,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildCommandButtons(QWidget* toolBar, QHBoxLayout* bar);
+    QWidget* buildPagingGroup(QWidget* toolBar);
+    QWidget* buildZoomGroup(QWidget* toolBar);
+    QWidget* buildStatusLine();
+    void buildMenu();
+    void bindHandlers();
+
     bool Executed = false;
 };
 

@@ -1,26 +1,18 @@
 #include "TCF_Print_Form7.h"
 
-#include "ApplicationErrors.h"
+#include "GuardedConnect.h"
+#include "Interaction.h"
 #include "SilentAbort.h"
 #include "TCF_Preview7.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
 namespace {
-
-TCF_Print_Form7::PrintDialog& printDialog()
-{
-    static TCF_Print_Form7::PrintDialog dialog;
-    return dialog;
-}
 
 QToolButton* commandButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint)
 {
@@ -87,13 +79,12 @@ TCF_Print_Form7::~TCF_Print_Form7()
 
 void TCF_Print_Form7::FormCreate(QObject*)
 {
-    QApplication::processEvents();
-    connect(B_Visualiza, &QToolButton::clicked, this, [this] { ApplicationErrors::guard([this] { ExecutaVisualizaClick(B_Visualiza); }); });
-    connect(B_Imprime, &QToolButton::clicked, this, [this] { ApplicationErrors::guard([this] { ExecutaImprimeClick(B_Imprime); }); });
-    connect(B_Sair, &QToolButton::clicked, this, [this] { ApplicationErrors::guard([this] { B_SairClick(B_Sair); }); });
-    connect(Visualiza1, &QAction::triggered, this, [this] { ApplicationErrors::guard([this] { Visualiza1Click(Visualiza1); }); });
-    connect(Imprime1, &QAction::triggered, this, [this] { ApplicationErrors::guard([this] { Imprime1Click(Imprime1); }); });
-    connect(Sair1, &QAction::triggered, this, [this] { ApplicationErrors::guard([this] { Sair1Click(Sair1); }); });
+    guardedConnect(B_Visualiza, &QToolButton::clicked, this, [this] { ExecutaVisualizaClick(B_Visualiza); });
+    guardedConnect(B_Imprime, &QToolButton::clicked, this, [this] { ExecutaImprimeClick(B_Imprime); });
+    guardedConnect(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(B_Sair); });
+    guardedConnect(Visualiza1, &QAction::triggered, this, [this] { Visualiza1Click(Visualiza1); });
+    guardedConnect(Imprime1, &QAction::triggered, this, [this] { Imprime1Click(Imprime1); });
+    guardedConnect(Sair1, &QAction::triggered, this, [this] { Sair1Click(Sair1); });
     BotaoClicado = false;
 }
 
@@ -162,24 +153,19 @@ void TCF_Print_Form7::ToolButton6Click(QObject*)
     close();
 }
 
-void TCF_Print_Form7::setPrintDialog(PrintDialog dialog)
-{
-    printDialog() = std::move(dialog);
-}
-
 bool TCF_Print_Form7::runPrintDialog()
 {
-    if (printDialog())
-        return printDialog()(*PrintDialog1, this);
-    QPrintDialog dialog(PrintDialog1, this);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    return dialog.exec() == QDialog::Accepted;
+    return Interaction::current().printDialog(*PrintDialog1, this);
 }
 
 void TCF_Print_Form7::Preview(QObject*, Report* report)
 {
-    CF_Preview7 = new TCF_Preview7();
-    std::unique_ptr<TCF_Preview7> window(CF_Preview7);
+    // The window is released, and the module-wide pointer forgotten, however Execute ends.
+    auto window = std::make_unique<TCF_Preview7>(this);
+    CF_Preview7 = window.get();
+    struct Forget
+    {
+        ~Forget() { CF_Preview7 = nullptr; }
+    } forget;
     window->Execute(report);
-    CF_Preview7 = nullptr;
 }

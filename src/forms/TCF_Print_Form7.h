@@ -20,15 +20,15 @@ public:
     explicit TCF_Print_Form7(QWidget* parent = nullptr);
     ~TCF_Print_Form7() override;
 
-    QToolButton* B_Visualiza;
-    QToolButton* B_Imprime;
-    QFrame* Template_Separator2;
-    QToolButton* B_Sair;
-    QPrinter* PrintDialog1; // the printer the print dialog sets up
-    QMenu* Print_PopupMenu;  // attached to nothing: its shortcuts are not active
-    QAction* Visualiza1;
-    QAction* Imprime1;
-    QAction* Sair1;
+    QToolButton* B_Visualiza;      // the report on screen (guarded click)
+    QToolButton* B_Imprime;        // the report to the printer (guarded click)
+    QFrame* Template_Separator2;   // divider before B_Sair
+    QToolButton* B_Sair;           // close the window
+    QPrinter* PrintDialog1;        // the printer the print dialog sets up
+    QMenu* Print_PopupMenu;        // attached to nothing: its shortcuts are not active
+    QAction* Visualiza1;           // clicks B_Visualiza
+    QAction* Imprime1;             // clicks B_Imprime
+    QAction* Sair1;                // clicks B_Sair
 
     // Handlers a descendant takes over by overriding them.
     virtual void B_VisualizaClick(QObject* Sender);
@@ -39,12 +39,11 @@ public:
     void Sair1Click(QObject* Sender);
     void B_ConfiguraClick(QObject* Sender);
     void ToolButton6Click(QObject* Sender);
-    // Shows a report in a new preview window, then releases the window.
+    // Shows a report in a new preview window, then releases the window. The one place that
+    // opens a preview.
     void Preview(QObject* Sender, Report* report);
 
-    // Runs the print dialog on PrintDialog1; false when the user cancels. Replaced by tests.
-    using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
-    static void setPrintDialog(PrintDialog dialog);
+    // Runs the print dialog on PrintDialog1; false when the user cancels.
     bool runPrintDialog();
 
     bool botaoClicado() const { return BotaoClicado; }

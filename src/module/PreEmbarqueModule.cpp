@@ -7,8 +7,7 @@
 #include "SubstituteServer.h"
 #include "TGlobal_Library.h"
 #include "TF_RControlePreEmbarque.h"
-#include "ApplicationErrors.h"
-#include "ModalRunner.h"
+#include "Interaction.h"
 #include "UMapeamentoDadosParaJSON.h"
 
 #include <exception>
@@ -101,10 +100,10 @@ void PreEmbarqueModule::openReport(bool modal)
     const QDateTime server = GetDataHoraServidor();
     const QDateTime now = QDateTime::currentDateTime();
     if (!clocksAgree(server, QDateTime(now.date(), now.time(), Qt::UTC))) {
-        ApplicationErrors::showWarning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        Interaction::current().warning(nullptr, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
         return;
     }
-    ModalRunner::exec(form);
+    Interaction::current().runModal(form);
 }
 
 QByteArray PreEmbarqueModule::lastError()

@@ -1,7 +1,6 @@
 #include "PreEmbarqueReport.h"
 
 #include "PreEmbarqueReportData.h"
-#include "PrinterOutput.h"
 #include "Query.h"
 #include "RowSet.h"
 
@@ -169,12 +168,6 @@ int PreEmbarqueReport::run(PageSink& sink)
     m_codeQueries = 0;
     m_codeQueryNs = 0;
     return ppRelatorio.generate(sink);
-}
-
-void PreEmbarqueReport::print(QPrinter& printer)
-{
-    PrinterOutput output(printer);
-    ppRelatorio.generate(output);
 }
 
 void PreEmbarqueReport::ppGroupHeaderBand1BeforePrint(QObject*)

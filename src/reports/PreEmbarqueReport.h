@@ -5,7 +5,6 @@
 #include <QObject>
 
 class PageSink;
-class QPrinter;
 class PreEmbarqueReportData;
 
 // The pre-shipment control sheet: A4 portrait, one product per page with its totals and
@@ -28,8 +27,6 @@ public:
     void prepareRun();
     // prepareRun, then the pages into the sink; returns the number of pages.
     int run(PageSink& sink);
-    // The pages onto a printer set up by the print dialog (its page range applies).
-    void print(QPrinter& printer);
 
     // Band handlers.
     void ppGroupHeaderBand1BeforePrint(QObject* Sender);

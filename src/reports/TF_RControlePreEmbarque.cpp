@@ -8,14 +8,13 @@
 #include "PreEmbarqueReport.h"
 #include "PreEmbarqueReportData.h"
 #include "Query.h"
+#include "PrinterOutput.h"
 #include "RowSet.h"
-#include "TCF_Preview7.h"
 #include "TGlobal_Library.h"
 #include "TNumEdit.h"
 
 #include <QLabel>
 #include <QToolButton>
-#include <memory>
 
 TF_RControlePreEmbarque* F_RControlePreEmbarque = nullptr;
 
@@ -83,10 +82,6 @@ TF_RControlePreEmbarque::TF_RControlePreEmbarque(Connection* connection, QWidget
 
     // The resource binds both report buttons to this form's B_ImprimeClick.
     EventoVisualizaFilho = [this](QObject* s) { B_ImprimeClick(s); };
-    Report& r = m_report->ppRelatorio;
-    r.group(0).header->beforePrint = [this] { ppGroupHeaderBand1BeforePrint(this); };
-    r.group(1).header->afterPrint = [this] { ppGroupHeaderBand2AfterPrint(this); };
-    r.detail().afterPrint = [this] { ppDetailBand1AfterPrint(this); };
 }
 
 TF_RControlePreEmbarque::~TF_RControlePreEmbarque()
@@ -121,27 +116,9 @@ void TF_RControlePreEmbarque::B_ImprimeClick(QObject* Sender)
     m_data->loadReport();
     m_report->prepareRun();
     if (Sender == B_Visualiza) {
-        CF_Preview7 = new TCF_Preview7(this);
-        std::unique_ptr<TCF_Preview7> window(CF_Preview7);
-        window->Execute(&m_report->ppRelatorio);
-        CF_Preview7 = nullptr;
-    } else if (Sender == B_Imprime) {
-        if (runPrintDialog())
-            m_report->print(*PrintDialog1);
+        Preview(Sender, &m_report->ppRelatorio);
+    } else if (Sender == B_Imprime && runPrintDialog()) {
+        PrinterOutput output(*PrintDialog1);
+        m_report->ppRelatorio.generate(output);
     }
-}
-
-void TF_RControlePreEmbarque::ppGroupHeaderBand1BeforePrint(QObject* Sender)
-{
-    m_report->ppGroupHeaderBand1BeforePrint(Sender);
-}
-
-void TF_RControlePreEmbarque::ppGroupHeaderBand2AfterPrint(QObject* Sender)
-{
-    m_report->ppGroupHeaderBand2AfterPrint(Sender);
-}
-
-void TF_RControlePreEmbarque::ppDetailBand1AfterPrint(QObject* Sender)
-{
-    m_report->ppDetailBand1AfterPrint(Sender);
 }

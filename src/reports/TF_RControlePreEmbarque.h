@@ -20,24 +20,21 @@ public:
     explicit TF_RControlePreEmbarque(Connection* connection, QWidget* parent = nullptr);
     ~TF_RControlePreEmbarque() override;
 
-    QLabel* Label1;
-    DBLookupComboBox* DBLookupComboBoxEmpresa;
-    QLabel* Label2;
-    DateEdit* cxDateEditData;
-    QLabel* Label3;
-    DBLookupComboBox* DBLookupComboBox1;
-    QLabel* Label4;
-    TNumEdit* EditPedido;
-    QLabel* lbPedido;
+    QLabel* Label1;                              // "Empresa"
+    DBLookupComboBox* DBLookupComboBoxEmpresa;   // the company, from the companies the login may see
+    QLabel* Label2;                              // "Data Expedição"
+    DateEdit* cxDateEditData;                    // the shipping date
+    QLabel* Label3;                              // "Destino"
+    DBLookupComboBox* DBLookupComboBox1;         // the destination (0: all)
+    QLabel* Label4;                              // "Pedido"
+    TNumEdit* EditPedido;                        // the order number (0: all)
+    QLabel* lbPedido;                            // "<Todos>" beside the order
 
     PreEmbarqueReportData* data() const { return m_data; }
     PreEmbarqueReport* report() const { return m_report; }
 
     void FormShow(QObject* Sender);
     void B_ImprimeClick(QObject* Sender) override;
-    void ppGroupHeaderBand1BeforePrint(QObject* Sender);
-    void ppGroupHeaderBand2AfterPrint(QObject* Sender);
-    void ppDetailBand1AfterPrint(QObject* Sender);
 
 protected:
     void showEvent(QShowEvent* event) override;

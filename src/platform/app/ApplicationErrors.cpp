@@ -1,23 +1,7 @@
 #include "ApplicationErrors.h"
 
+#include "Interaction.h"
 #include "SilentAbort.h"
-
-#include <QApplication>
-#include <QMessageBox>
-
-namespace {
-ApplicationErrors::ErrorBox& errorBox()
-{
-    static ApplicationErrors::ErrorBox box;
-    return box;
-}
-
-ApplicationErrors::ErrorBox& warningBox()
-{
-    static ApplicationErrors::ErrorBox box;
-    return box;
-}
-} // namespace
 
 QString ApplicationErrors::textOf(std::exception_ptr error)
 {
@@ -36,34 +20,10 @@ void ApplicationErrors::guard(const std::function<void()>& handler)
         handler();
     } catch (const SilentAbort&) {
     } catch (...) {
-        showError(textOf(std::current_exception()));
+        // Showing the box must not throw either: a handler's failure never reaches Qt.
+        try {
+            Interaction::current().error(nullptr, textOf(std::current_exception()));
+        } catch (...) {
+        }
     }
-}
-
-void ApplicationErrors::setErrorBox(ErrorBox box)
-{
-    errorBox() = std::move(box);
-}
-
-void ApplicationErrors::showError(const QString& text)
-{
-    if (errorBox()) {
-        errorBox()(text);
-        return;
-    }
-    QMessageBox::critical(QApplication::activeWindow(), QCoreApplication::applicationName(), text);
-}
-
-void ApplicationErrors::setWarningBox(ErrorBox box)
-{
-    warningBox() = std::move(box);
-}
-
-void ApplicationErrors::showWarning(const QString& text)
-{
-    if (warningBox()) {
-        warningBox()(text);
-        return;
-    }
-    QMessageBox::warning(QApplication::activeWindow(), QCoreApplication::applicationName(), text, QMessageBox::Ok);
 }

@@ -40,7 +40,7 @@ public:
     const std::vector<OutlineNode>& outline() const { return m_outline; }
 
 private:
-    class Run;
+    friend class ReportRun;
 
     double m_pageWidth = 210;
     double m_pageHeight = 297;

@@ -1,31 +1,51 @@
 #include "ReportViewer.h"
 
-#include "PageSink.h"
+#include "ApplicationErrors.h"
+#include "Interaction.h"
 #include "PrinterOutput.h"
 #include "Report.h"
 #include "ReportPainter.h"
+#include "ReportRun.h"
 
-#include <QApplication>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
-ReportViewer::PrintDialog& printDialog()
+// The screen device: hands each finished page to the viewer.
+class ScreenDevice : public PageSink
 {
-    static ReportViewer::PrintDialog dialog;
-    return dialog;
-}
+public:
+    explicit ScreenDevice(std::function<void(const ReportPage&)> show)
+        : m_show(std::move(show))
+    {
+    }
+    bool addPage(const ReportPage& page) override
+    {
+        m_show(page);
+        return true;
+    }
+
+private:
+    std::function<void(const ReportPage&)> m_show;
+};
 
 } // namespace
 
 ReportViewer::ReportViewer(QWidget* parent)
     : QAbstractScrollArea(parent)
+    , m_screen(std::make_unique<ScreenDevice>([this](const ReportPage& page) { addPage(page); }))
+    , m_step(new QTimer(this))
 {
+    // A zero timer runs one step each time the event loop has nothing else to do: input and
+    // painting come first, so the window answers while pages are being made.
+    m_step->setInterval(0);
+    connect(m_step, &QTimer::timeout, this, [this] { ApplicationErrors::guard([this] { produceNext(); }); });
     setFrameShape(QFrame::NoFrame);
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
@@ -33,8 +53,11 @@ ReportViewer::ReportViewer(QWidget* parent)
     horizontalScrollBar()->setSingleStep(20);
 }
 
+ReportViewer::~ReportViewer() = default;
+
 void ReportViewer::setReport(Report* report)
 {
+    cancel();
     m_report = report;
     m_pages.clear();
     m_current = 0;
@@ -44,41 +67,65 @@ void ReportViewer::setReport(Report* report)
 
 void ReportViewer::printToDevices()
 {
-    if (!m_report || m_generating)
+    if (!m_report || isGenerating())
         return;
-    class ScreenDevice : public PageSink
-    {
-    public:
-        explicit ScreenDevice(ReportViewer& viewer)
-            : v(viewer)
-        {
-        }
-        bool addPage(const ReportPage& page) override
-        {
-            v.m_pages.push_back(page);
-            v.updateScrollBars();
-            if (v.m_pages.size() == 1)
-                v.setCurrent(0, true);
-            v.viewport()->update();
-            v.setStatus(QStringLiteral("Calculating page %1").arg(page.number + 1));
-            // Show what is made so far and let the user page and close while the rest is made.
-            QApplication::processEvents();
-            return !v.m_cancel;
-        }
-        ReportViewer& v;
-    };
     m_pages.clear();
-    m_cancel = false;
-    m_generating = true;
-    ScreenDevice device(*this);
+    m_current = 0;
+    updateScrollBars();
+    m_run = std::make_unique<ReportRun>(*m_report, *m_screen);
+    Q_EMIT generatingChanged(true);
+    produceNext();
+}
+
+void ReportViewer::produceNext()
+{
+    if (!m_run)
+        return;
+    bool more = false;
+    m_stepping = true;
     try {
-        m_report->generate(device);
+        more = m_run->step();
     } catch (...) {
-        m_generating = false;
+        m_stepping = false;
+        stopProduction();
         throw;
     }
-    m_generating = false;
+    m_stepping = false;
+    if (more && !m_cancelled) {
+        m_step->start();
+        return;
+    }
+    stopProduction();
     setStatus(QStringLiteral("Page %1 of %2").arg(absolutePageNo()).arg(pageCount()));
+}
+
+void ReportViewer::cancel()
+{
+    // A band event may close the window in the middle of a step: the run ends after it.
+    if (m_stepping)
+        m_cancelled = true;
+    else
+        stopProduction();
+}
+
+void ReportViewer::stopProduction()
+{
+    m_step->stop();
+    m_cancelled = false;
+    if (!m_run)
+        return;
+    m_run.reset();
+    Q_EMIT generatingChanged(false);
+}
+
+void ReportViewer::addPage(const ReportPage& page)
+{
+    m_pages.push_back(page);
+    updateScrollBars();
+    if (m_pages.size() == 1)
+        setCurrent(0, true);
+    viewport()->update();
+    setStatus(QStringLiteral("Calculating page %1").arg(page.number + 1));
 }
 
 QSizeF ReportViewer::pageSizePx(int index) const
@@ -142,7 +189,7 @@ void ReportViewer::setCurrent(int index, bool scroll)
         viewport()->update();
     }
     if (changed) {
-        if (!m_generating)
+        if (!isGenerating())
             setStatus(QStringLiteral("Page %1 of %2").arg(absolutePageNo()).arg(pageCount()));
         Q_EMIT pageChanged();
     }
@@ -281,24 +328,18 @@ void ReportViewer::paintEvent(QPaintEvent*)
     }
 }
 
-void ReportViewer::setPrintDialog(PrintDialog dialog)
-{
-    printDialog() = std::move(dialog);
-}
-
 void ReportViewer::print()
 {
     if (!m_report)
         return;
+    if (isGenerating()) {
+        setStatus(QStringLiteral("Aguarde o fim da geração das páginas para imprimir."));
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Report"));
     printer.setFromTo(1, std::max(1, pageCount()));
-    const bool accepted = printDialog() ? printDialog()(printer) : [&] {
-        QPrintDialog dialog(&printer, this);
-        dialog.setMinMax(1, std::max(1, pageCount()));
-        return dialog.exec() == QDialog::Accepted;
-    }();
-    if (!accepted)
+    if (!Interaction::current().printDialog(printer, this))
         return;
     PrinterOutput output(printer);
     m_report->generate(output);

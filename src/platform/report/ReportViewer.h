@@ -1,17 +1,19 @@
 #pragma once
 
+#include "PageSink.h"
 #include "ReportPage.h"
 
 #include <QAbstractScrollArea>
-#include <functional>
+#include <memory>
 #include <vector>
 
-class QPrinter;
+class QTimer;
 class Report;
+class ReportRun;
 
 // Shows the pages of a report one under the other, with scroll bars, paging and zoom. Pages
-// appear as the report produces them: the first is on screen while later ones are still being
-// made, and the status text tells the progress.
+// appear as the report produces them: the first is on screen at once, later ones are made one
+// per turn of the event loop (never in a nested loop), and the status text tells the progress.
 class ReportViewer : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -21,16 +23,18 @@ public:
     static constexpr int DeadSpace = 30; // pixels around the pages
 
     explicit ReportViewer(QWidget* parent = nullptr);
+    ~ReportViewer() override;
 
     Report* report() const { return m_report; }
     void setReport(Report* report);
 
-    // Produces the report's pages into the viewer; returns when all are made or the production
-    // was cancelled. Errors of the report go to the caller.
+    // Starts producing the report's pages into the viewer: the first page is made before this
+    // returns (its errors go to the caller), the rest in queued steps. An error in a later step
+    // ends the production and shows the error box.
     void printToDevices();
-    // Stops a production in progress after the page being made.
-    void cancel() { m_cancel = true; }
-    bool isGenerating() const { return m_generating; }
+    // Stops a production in progress; the pages made so far stay.
+    void cancel();
+    bool isGenerating() const { return m_run != nullptr; }
 
     int pageCount() const { return int(m_pages.size()); }
     const ReportPage& page(int index) const { return m_pages.at(size_t(index)); }
@@ -62,15 +66,15 @@ public:
     void setHorizontalPosition(int position);
     int horizontalIncrement() const;
 
-    // Prints the report through its printer device, after the print dialog.
+    // Prints the report through its printer device, after the print dialog. Refused while the
+    // pages are still being made: the dialog could not offer them all yet.
     void print();
-    // The print dialog; replaced by tests. Returns false when the user cancels.
-    using PrintDialog = std::function<bool(QPrinter& printer)>;
-    static void setPrintDialog(PrintDialog dialog);
 
 Q_SIGNALS:
     void pageChanged();
     void statusChanged();
+    // The production started or ended (finished, cancelled or failed).
+    void generatingChanged(bool generating);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,6 +87,9 @@ private:
     void updateScrollBars();
     void setCurrent(int index, bool scroll);
     void setStatus(const QString& status);
+    void addPage(const ReportPage& page);
+    void produceNext();
+    void stopProduction();
 
     Report* m_report = nullptr;
     std::vector<ReportPage> m_pages;
@@ -91,7 +98,10 @@ private:
     QString m_status;
     ZoomSetting m_zoom = ZoomSetting::PageWidth;
     int m_percentage = 100;
-    bool m_generating = false;
-    bool m_cancel = false;
+    std::unique_ptr<PageSink> m_screen;
+    std::unique_ptr<ReportRun> m_run;
+    QTimer* m_step;
+    bool m_stepping = false;
+    bool m_cancelled = false;
     bool m_scrolling = false;
 };

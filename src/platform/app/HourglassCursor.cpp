@@ -1,0 +1,14 @@
+#include "HourglassCursor.h"
+
+#include <QApplication>
+#include <QCursor>
+
+HourglassCursor::HourglassCursor()
+{
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+HourglassCursor::~HourglassCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
