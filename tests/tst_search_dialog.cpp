@@ -189,6 +189,9 @@ private Q_SLOTS:
         QTest::newRow("server: a search")
             << 50 << pgWordSearch << Captioned << 2 << 3 << QString() << QStringList{"type:abc", "key:Return"}
             << QStringList{open, marked(Captioned, abc)} << 2 << grid << "~";
+        QTest::newRow("server: the Localizar button")
+            << 50 << pgWordSearch << Captioned << 2 << 3 << QString() << QStringList{"type:hong", "click:B_Localiza"}
+            << QStringList{open, marked(Captioned, "WHERE Upper(\"Nome\") LIKE '%HONG%' ")} << 1 << box << "~";
         QTest::newRow("server: typing alone sends nothing")
             << 50 << pgWordSearch << Captioned << 2 << 3 << QString() << QStringList{"type:abc"} << QStringList{open} << 50 << box << "~";
         QTest::newRow("server: search then sort")
@@ -296,6 +299,222 @@ private Q_SLOTS:
             QCOMPARE(r.focus, focus);
         QCOMPARE(render(r.result), result);
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void components()
+    {
+        TF_PesquisaGlobal_qv d;
+        QCOMPARE(d.objectName(), QStringLiteral("F_PesquisaGlobal_qv"));
+        QCOMPARE(d.windowTitle(), QString());
+        QCOMPARE(d.size(), QSize(454, 379));
+        QCOMPARE(d.font().pixelSize(), 11);
+        const QList<std::tuple<QToolButton*, QString, QString>> buttons{
+            {d.B_OK, "&OK", ""}, {d.B_Cancela, "&Cancela", ""}, {d.B_Localiza, "&Localizar", "Localiza um registro"}, {d.B_Tabela, "&Tabela", ""}};
+        for (const auto& [button, caption, hint] : buttons) {
+            QCOMPARE(button->text(), caption);
+            QCOMPARE(button->toolTip(), hint);
+            QCOMPARE(button->size(), QSize(70, 26));
+            QVERIFY(button->autoRaise());
+        }
+        QVERIFY(!d.B_Localiza->isEnabled());
+        QVERIFY(d.B_Tabela->isHidden());
+        QCOMPARE(d.Panel4->height(), 37);
+        QCOMPARE(d.Panel4->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(d.Panel1->height(), 61);
+        QCOMPARE(d.PanelRadioCheck->height(), 18);
+        QCOMPARE(d.Label1->text(), QStringLiteral("Campo"));
+        QCOMPARE(d.Label2->text(), QStringLiteral("Operador"));
+        QCOMPARE(d.Label3->text(), QStringLiteral("Procurar por"));
+        QCOMPARE(d.ComboBox1->width(), 145);
+        QCOMPARE(d.ComboBox2->width(), 81);
+        QCOMPARE(d.Word_Search->width(), 196);
+        QStringList operators;
+        for (int i = 0; i < d.ComboBox2->count(); ++i)
+            operators << d.ComboBox2->itemText(i);
+        QCOMPARE(operators, (QStringList{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}));
+        QCOMPARE(d.RadioMaiuscula->text(), QStringLiteral("&Maiúsculas"));
+        QCOMPARE(d.RadioMinuscula->text(), QStringLiteral("Mi&núsculas"));
+        QCOMPARE(d.RadioIdentico->text(), QStringLiteral("&Idêntico"));
+        QVERIFY(d.RadioMaiuscula->isChecked());
+        QVERIFY(d.RadioIdentico->font().bold());
+        QCOMPARE(d.RadioIdentico->font().pixelSize(), 9);
+        QCOMPARE(d.RadioIdentico->font().family(), QStringLiteral("Tahoma"));
+        QStringList menu;
+        for (QAction* a : d.PopupMenu1->actions())
+            menu << a->objectName() + QLatin1Char('=') + a->text() + QLatin1Char('/') + a->shortcut().toString();
+        QCOMPARE(menu, (QStringList{"Pesquisar1=&Localizar/F3", "N1=/", "OK1=OK/Enter", "Cancela1=Cancela/Esc"}));
+        QCOMPARE(d.PopupMenu2->actions(), QList<QAction*>{d.Localizar1});
+        QCOMPARE(d.Localizar1->text() + QLatin1Char('/') + d.Localizar1->shortcut().toString(), QStringLiteral("Localizar/Enter"));
+        QCOMPARE(d.cxStyle1.background, QColor(244, 244, 236));
+        QCOMPARE(d.cxStyle2.background, QColor(207, 207, 158));
+        QCOMPARE(d.cxStyle2.text, QColor(Qt::black));
+        QVERIFY(d.cxStyle2.bold);
+        QCOMPARE(d.cxGrid1->objectName(), QStringLiteral("cxGrid1"));
+        QCOMPARE(d.cxGrid1DBTableView1->objectName(), QStringLiteral("cxGrid1DBTableView1"));
+        QVERIFY(d.cxGrid1DBTableView1->selectionBehavior() == QAbstractItemView::SelectRows);
+        QVERIFY(d.cxGrid1DBTableView1->editTriggers() == QAbstractItemView::NoEditTriggers);
+        QVERIFY(!d.cxGrid1->footer()->isHidden());
+        for (const char* name : {"Panel5", "ToolBar1", "Bevel1", "Template_Separator1", "Panel_Separator_1", "Template_Separator2", "Panel3",
+                                 "dtsPesquisa", "qryPesquisa", "dsp", "cdsPesquisa"})
+            QVERIFY2(d.findChild<QObject*>(QLatin1String(name)), name);
+    }
+
+    void stylesAndCaptions_data()
+    {
+        QTest::addColumn<int>("packet");
+        QTest::newRow("server") << 50;
+        QTest::newRow("client") << -1;
+    }
+
+    void stylesAndCaptions()
+    {
+        QFETCH(int, packet);
+        Call call;
+        call.packet = packet;
+        call.sql = QStringLiteral("select rowid \"ROWID\", id_destino_abate \"Código\", descricao \"Descrição\" from tarvo_pec.destino_abate order by 2");
+        call.defaultField = 2;
+        QStringList captions, entries;
+        int columns = 0;
+        GridCellStyle even, selected;
+        const Run r = run(call, [&](TF_PesquisaGlobal_qv& d) {
+            columns = d.cxGrid1->columnCount();
+            for (int c = 0; c < columns; ++c)
+                captions << d.cxGrid1->columnCaption(c) + (d.cxGrid1DBTableView1->isColumnHidden(c) ? "(hidden)" : "");
+            for (int i = 0; i < d.ComboBox1->count(); ++i)
+                entries << d.ComboBox1->itemText(i);
+            entries << QStringLiteral("selected:") + d.ComboBox1->currentText();
+            even = d.cxGrid1->cellStyle(1, 1);
+            selected = d.cxGrid1->cellStyle(0, 1);
+            QCOMPARE(d.cxGrid1->mode(), packet == -1 ? DataGrid::Mode::Normal : DataGrid::Mode::Paged);
+            QCOMPARE(d.cxGrid1->isColumnFilteringEnabled(), packet == -1);
+        });
+        QCOMPARE(r.errors, QStringList());
+        QCOMPARE(columns, 3);
+        QCOMPARE(captions, (QStringList{"ROWID", "Código", "Descrição"}));
+        QCOMPARE(entries, (QStringList{"Código", "Descrição", "selected:Código"}));
+        QCOMPARE(even.background, QColor(244, 244, 236));
+        QCOMPARE(selected.background, QColor(207, 207, 158));
+        QVERIFY(selected.bold);
+        if (packet == -1)
+            QCOMPARE(r.statements.first(), QStringLiteral("SELECT * FROM (select rowid , id_destino_abate , descricao  from tarvo_pec.destino_abate order by 2)"));
+    }
+
+    void aCaptionInsideAnEarlierOneKeepsItsColumn()
+    {
+        Call call;
+        call.sql = QStringLiteral("select descricao \"Descrição Resumida\", sigla \"Descrição\", id_destino_abate \"Código\" from tarvo_pec.destino_abate");
+        QStringList captions;
+        const Run r = run(call, [&](TF_PesquisaGlobal_qv& d) {
+            for (int c = 0; c < d.cxGrid1->columnCount(); ++c)
+                captions << d.cxGrid1->columnCaption(c);
+        });
+        QCOMPARE(r.errors, QStringList());
+        QCOMPARE(captions, (QStringList{"Descrição Resumida", "Descrição", "Código"}));
+    }
+
+    void packetsOnlyAsNeeded()
+    {
+        Call call;
+        call.sql = QStringLiteral("select id_destino_abate \"Código\", descricao \"Nome\" from tarvo_pec.destino_abate");
+        QList<int> fetched;
+        const Run r = run(call, [&](TF_PesquisaGlobal_qv& d) {
+            fetched << d.cdsPesquisa->recordCount();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("lote"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            fetched << d.cdsPesquisa->recordCount();
+            QTest::mouseClick(d.cxGrid1->header()->viewport(), Qt::LeftButton, Qt::NoModifier, d.cxGrid1->header()->titlePoint(1));
+            fetched << d.cdsPesquisa->recordCount();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+            QTRY_COMPARE(d.cdsPesquisa->recordCount(), 100);
+            QVERIFY(!d.cdsPesquisa->allFetched());
+        });
+        QCOMPARE(r.errors, QStringList());
+        QCOMPARE(fetched, (QList<int>{50, 50, 50}));
+    }
+
+    void aQueryTheServerRefuses()
+    {
+        Call call;
+        call.sql = QStringLiteral("select nada \"Nada\" from tarvo_pec.destino_abate");
+        for (int packet : {50, -1}) {
+            call.packet = packet;
+            const Run r = run(call, [](TF_PesquisaGlobal_qv&) {});
+            QVERIFY(!r.shown);
+            QCOMPARE(r.errors, QStringList{"ORA-00904: \"NADA\": invalid identifier"});
+        }
+    }
+
+    // A search the server refuses (a caption that names no result column), then a lost
+    // connection: the server's message in the error box, the normal cursor back, and the
+    // dialog still searching once the cause is gone.
+    void searchFailuresLeaveTheDialogUsable()
+    {
+        Call call;
+        call.sql = QStringLiteral("select \"Nome\" from (select descricao \"Nome\", sigla \"Sigla\" from tarvo_pec.destino_abate)");
+        QStringList errors;
+        int rows = -1;
+        const Run r = run(call, [&](TF_PesquisaGlobal_qv& d) {
+            QCOMPARE(d.cxGrid1->columnCount(), 1);
+            QCOMPARE(d.cxGrid1->columnCaption(0), QStringLiteral("Nome"));
+            d.ComboBox1->setCurrentIndex(d.ComboBox1->findText(QStringLiteral("Sigla")));
+            QTest::keyClicks(d.Word_Search, QStringLiteral("hk"));
+            QTest::keyClick(d.Word_Search, Qt::Key_Return);
+            QVERIFY(!QApplication::overrideCursor());
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.cxGrid1->rowCount(), 0);
+
+            m_session->setParam(Connection::DatabaseParam, m_fixture->path() + QStringLiteral(".gone"));
+            d.ComboBox1->setCurrentIndex(d.ComboBox1->findText(QStringLiteral("Nome")));
+            QTest::mouseClick(d.Word_Search, Qt::LeftButton);
+            QTest::keySequence(d.Word_Search, QKeySequence::SelectAll);
+            QTest::keyClicks(d.Word_Search, QStringLiteral("hong"));
+            QTest::keyClick(d.Word_Search, Qt::Key_F3);
+            QVERIFY(!QApplication::overrideCursor());
+            m_session->setParam(Connection::DatabaseParam, m_fixture->path());
+            m_session->execute(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY ") + SubstituteFixture::RolePassword, {});
+            QTest::mouseClick(d.B_Localiza, Qt::LeftButton);
+            rows = d.cxGrid1->rowCount();
+        });
+        errors = r.errors;
+        QCOMPARE(errors, (QStringList{"ORA-00904: \"Sigla\": invalid identifier",
+                                      "ORA-12154: TNS:could not resolve the connect identifier specified"}));
+        QCOMPARE(rows, 1);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void showingAgainAfterARestoreKeepsTheFocus()
+    {
+        Call call;
+        QString before, after;
+        run(call, [&](TF_PesquisaGlobal_qv& d) {
+            QCOMPARE(QApplication::focusWidget(), d.Word_Search);
+            QTest::keyClicks(d.Word_Search, QStringLiteral("hong"));
+            QTest::keyClick(d.Word_Search, Qt::Key_Return);
+            before = QApplication::focusWidget()->objectName();
+            d.showMinimized();
+            QTRY_VERIFY(d.isMinimized());
+            d.showNormal();
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            after = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            QCOMPARE(d.Word_Search->selectedText(), QString());
+        });
+        QCOMPARE(before, QStringLiteral("cxGrid1DBTableView1"));
+        QCOMPARE(after, before);
+    }
+
+    void typingEnablesTheButton()
+    {
+        Call call;
+        call.packet = -1;
+        QList<bool> enabled;
+        run(call, [&](TF_PesquisaGlobal_qv& d) {
+            enabled << d.B_Localiza->isEnabled();
+            QTest::keyClick(d.Word_Search, Qt::Key_A);
+            enabled << d.B_Localiza->isEnabled();
+            QTest::keyClick(d.Word_Search, Qt::Key_Backspace);
+            enabled << d.B_Localiza->isEnabled();
+        });
+        QCOMPARE(enabled, (QList<bool>{false, true, false}));
     }
 };
 
