@@ -48,11 +48,14 @@ QToolButton* speedButton(QWidget* parent, const QString& name, const QString& ca
     return b;
 }
 
-QFrame* separator(QWidget* parent, const QString& name, int width)
+// A gap between tool buttons, or with a line, a divider.
+QFrame* separator(QWidget* parent, const QString& name, int width, bool line)
 {
     QFrame* s = panel(parent, name);
-    s->setFrameShape(QFrame::VLine);
-    s->setFrameShadow(QFrame::Sunken);
+    if (line) {
+        s->setFrameShape(QFrame::VLine);
+        s->setFrameShadow(QFrame::Sunken);
+    }
     s->setFixedWidth(width);
     return s;
 }
@@ -150,9 +153,9 @@ void TF_PesquisaGlobal_qv::buildToolStrip()
     B_Localiza->setEnabled(false);
     B_Tabela = speedButton(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
     B_Tabela->hide();
-    Template_Separator1 = separator(ToolBar1, QStringLiteral("Template_Separator1"), 8);
-    Panel_Separator_1 = separator(ToolBar1, QStringLiteral("Panel_Separator_1"), 1);
-    Template_Separator2 = separator(ToolBar1, QStringLiteral("Template_Separator2"), 8);
+    Template_Separator1 = separator(ToolBar1, QStringLiteral("Template_Separator1"), 4, false);
+    Panel_Separator_1 = separator(ToolBar1, QStringLiteral("Panel_Separator_1"), 2, true);
+    Template_Separator2 = separator(ToolBar1, QStringLiteral("Template_Separator2"), 4, false);
     auto* bar = new QHBoxLayout(ToolBar1);
     bar->setContentsMargins(4, 0, 4, 0);
     bar->setSpacing(0);
