@@ -262,6 +262,10 @@ private Q_SLOTS:
         QTest::newRow("client: emptying the box shows every row")
             << -1 << pgWordSearch << Captioned << 2 << 3 << QString() << QStringList{"type:x", "selectall", "key:Backspace"}
             << QStringList{Uncaptioned} << 307 << box << "~";
+        QTest::newRow("client: the entry after a ROWID entry filters its own column")
+            << -1 << pgWordSearch << rowid << 2 << 3 << QString() << QStringList{"type:hong"}
+            << QStringList{"SELECT * FROM (select rowid , descricao  from tarvo_pec.destino_abate where id_destino_abate < 100)"} << 1 << box
+            << "~";
         QTest::newRow("client: order field after the parenthesis, Enter in the grid confirms")
             << -1 << pgWordSearch << Captioned << 2 << 3 << QString("DESCRICAO") << QStringList{"type:hong", "key:Return", "key:Return"}
             << QStringList{Uncaptioned + "ORDER BY \"DESCRICAO\""} << 1 << QString() << "3";

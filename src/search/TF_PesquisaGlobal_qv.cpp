@@ -335,6 +335,7 @@ QVariant TF_PesquisaGlobal_qv::Open(const QString& SQL, int ResultField, int Def
         Panel1->show();
         Pesquisar1->setEnabled(true);
         const ColumnList::Result columns = ColumnList::build(Campos, DefaultField);
+        m_rowidEntry = columns.rowid;
         ComboBox1->clear();
         ComboBox1->addItems(columns.entries);
         ComboBox1->setCurrentIndex(columns.selected);
@@ -460,11 +461,13 @@ void TF_PesquisaGlobal_qv::B_LocalizaClick(QObject*)
 {
     HourglassCursor hourglass;
     if (m_packetRecord == -1) {
-        // The loaded rows, filtered by the column's own value (not case-converted).
+        // The loaded rows, filtered by the column's own value (not case-converted). The field is
+        // the one the chosen entry names: a ROWID column left out of the list before it counts.
         const QString text = SearchCase::text(caseMode(), Word_Search->text());
+        const ColumnList::Result columns{{}, -1, m_rowidEntry};
         RowSet::Filter filter;
         try {
-            filter = LocalSearch::filter(*cdsPesquisa, ComboBox1->currentIndex(), ComboBox2->currentText(), text);
+            filter = LocalSearch::filter(*cdsPesquisa, columns.namePosition(ComboBox1->currentIndex()), ComboBox2->currentText(), text);
         } catch (...) {
             cdsPesquisa->clearFilter();
             throw;
