@@ -82,6 +82,8 @@ public:
     // Moves to the first row, in index order, whose key is greater than or equal to the keys.
     bool findNearest(const QVariantList& keys);
 
+    // The rows fetched so far, addressed by store row as filters receive them.
+    const RowStore& store() const { return m_store; }
     void setFilter(Filter filter);
     void clearFilter() { setFilter(nullptr); }
 

@@ -30,6 +30,19 @@ RowSetModel::RowSetModel(RowSet* rowSet, QObject* parent)
     });
 }
 
+QString RowSetModel::displayText(const QVariant& value, FieldType type)
+{
+    if (value.isNull())
+        return QString();
+    if (isDateType(type)) {
+        const QDateTime t = value.toDateTime();
+        return t.time() == QTime(0, 0) ? t.toString(QStringLiteral("dd/MM/yyyy")) : t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    if (isNumericType(type))
+        return QLocale().toString(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
 int RowSetModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_rowSet || !m_rowSet->isActive())
@@ -50,16 +63,7 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const
     const Field& field = m_rowSet->field(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        if (value.isNull())
-            return QString();
-        if (isDateType(field.dataType())) {
-            const QDateTime t = value.toDateTime();
-            return t.time() == QTime(0, 0) ? t.toString(QStringLiteral("dd/MM/yyyy"))
-                                           : t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        }
-        if (isNumericType(field.dataType()))
-            return QLocale().toString(value.toDouble(), 'g', 15);
-        return value;
+        return displayText(value, field.dataType());
     case Qt::EditRole:
         return value;
     case Qt::TextAlignmentRole:

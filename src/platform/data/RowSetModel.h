@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FieldType.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 
@@ -15,6 +17,10 @@ public:
     explicit RowSetModel(RowSet* rowSet, QObject* parent = nullptr);
 
     RowSet* rowSet() const { return m_rowSet; }
+
+    // A value as grids show it: numbers in the process's number format, dates as dd/mm/yyyy
+    // with the time of day when it is not midnight, null as empty text.
+    static QString displayText(const QVariant& value, FieldType type);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
