@@ -89,6 +89,10 @@ private Q_SLOTS:
         QTest::newRow("decimal text") << "1.5" << "1.5";
         QTest::newRow("empty: the parameter is removed, 0 is bound") << "" << "0";
         QTest::newRow("not a number: 0 is bound") << "abc" << "0";
+        QTest::newRow("nan reads as no number") << "nan" << "0";
+        QTest::newRow("inf reads as no number") << "inf" << "0";
+        QTest::newRow("beyond any company code") << "1e30" << "0";
+        QTest::newRow("beyond a double's range") << "1e309" << "0";
     }
 
     void setUpRunsInOrderWithItsBindings()

@@ -296,6 +296,14 @@ void TCF_Preview7::buildFindCommand()
     });
 }
 
+TCF_Preview7::~TCF_Preview7()
+{
+    // Children are destroyed after this window's own parts: the page box losing its focus then
+    // must not run the exit handler on a window half gone.
+    NumEdit1->blockSignals(true);
+    ppViewer1->cancel();
+}
+
 void TCF_Preview7::Execute(Report* report)
 {
     ppViewer1->setReport(report);

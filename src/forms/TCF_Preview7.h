@@ -27,6 +27,7 @@ class TCF_Preview7 : public QDialog
 
 public:
     explicit TCF_Preview7(QWidget* parent = nullptr);
+    ~TCF_Preview7() override;
 
     // Binds the report to the viewer and shows the window modally; returns when it closes.
     void Execute(Report* report);

@@ -7,6 +7,7 @@
 #include "ServerStatements.h"
 
 #include <QLocale>
+#include <cmath>
 
 TGlobal_Library* Global_Library = nullptr;
 
@@ -85,12 +86,15 @@ void TGlobal_Library::DBXConnectionAfterConnect(QObject* Sender)
         role.execSql();
     }
     runBlock(connection, ServerStatements::setNlsParameters(), 0);
-    // The company is decimal text in the system's notation; anything unreadable is company 0.
+    // The company is decimal text in the system's notation; anything unreadable is company 0,
+    // and so is a value no company code can be (nan, inf, beyond a 32-bit code): the server
+    // would otherwise be handed a number it cannot convert.
     QLocale locale;
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     const double empresa = locale.toDouble(connection.param(QStringLiteral("DEFAULT COMPANY")), &ok);
-    runBlock(connection, ServerStatements::setEmpresa(), ok ? empresa : 0.0);
+    const bool usable = ok && std::isfinite(empresa) && std::fabs(empresa) <= 2147483647.0;
+    runBlock(connection, ServerStatements::setEmpresa(), usable ? empresa : 0.0);
 }
 
 void TGlobal_Library::SQLconectionThreadsBeforeConnect(QObject* Sender)
