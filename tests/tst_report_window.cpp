@@ -3,10 +3,15 @@
 #include "DBLookupComboBox.h"
 #include "DataSetProvider.h"
 #include "DateEdit.h"
+#include "DatabaseError.h"
 #include "DeploymentSettings.h"
+#include "ErrorOf.h"
+#include "ModuleApplication.h"
+#include "Person.h"
 #include "PreEmbarqueModule.h"
 #include "PreEmbarqueReportData.h"
 #include "Query.h"
+#include "ReportProgressDialog.h"
 #include "ReportViewer.h"
 #include "RowSet.h"
 #include "ScopedInteraction.h"
@@ -21,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -135,9 +142,66 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         first->setFocus();
         QTRY_VERIFY(first->hasFocus());
         QSignalSpy returned(first, &QLineEdit::returnPressed);
-        QTest::keyClick(first, Qt::Key_Return);
+        Person::press(Qt::Key_Return);
         QTRY_VERIFY(second->hasFocus());
         QCOMPARE(returned.count(), 0);
+    }
+
+    // A grid leaves Enter unused, so the key travels on to the grid's parents: it still moves
+    // the current cell one column, once.
+    void enterInAGridMovesOneColumn()
+    {
+        ProbeForm form;
+        QStandardItemModel model(3, 4);
+        auto* grid = new QTableView(form.ClientArea);
+        grid->setModel(&model);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        grid->setFocus();
+        grid->setCurrentIndex(model.index(1, 0));
+        QTRY_VERIFY(grid->hasFocus());
+        Person::press(Qt::Key_Return);
+        QCOMPARE(grid->currentIndex(), model.index(1, 1));
+        Person::press(Qt::Key_Return);
+        Person::press(Qt::Key_Return);
+        Person::press(Qt::Key_Return);
+        QCOMPARE(grid->currentIndex(), model.index(1, 0));
+    }
+
+    // Esc means nothing on the report window, and Enter walks the input controls only: the
+    // command buttons never take the focus.
+    void escAndEnterOnTheReportWindow()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.EditPedido->setFocus();
+        QTRY_VERIFY(form.EditPedido->hasFocus());
+        Person::press(Qt::Key_Escape);
+        QVERIFY(form.isVisible());
+        for (int i = 0; i < 5; ++i) {
+            Person::press(Qt::Key_Return);
+            QVERIFY2(!qobject_cast<QToolButton*>(Person::focused()), qPrintable(Person::focused()->objectName()));
+        }
+        Person::click(form.B_Sair);
+        QVERIFY(!form.isVisible());
+    }
+
+    // What the user chose survives minimising the window; only a new showing starts afresh.
+    void restoringKeepsTheUsersChoices()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.DBLookupComboBoxEmpresa->setKeyValue(2);
+        form.cxDateEditData->setDate(m_day);
+        Person::minimiseAndRestore(&form);
+        QCOMPARE(form.DBLookupComboBoxEmpresa->keyValue().toInt(), 2);
+        QCOMPARE(form.cxDateEditData->date(), m_day);
+        form.hide();
+        form.show();
+        QCOMPARE(form.DBLookupComboBoxEmpresa->keyValue().toInt(), 1);
+        QVERIFY(form.cxDateEditData->date() != m_day);
     }
 
     void fieldFlags()
@@ -176,6 +240,55 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         QVERIFY(form.DBLookupComboBox1->keyValue().isNull());
         QCOMPARE(form.EditPedido->Value(), 0.0);
         QCOMPARE(form.lbPedido->text(), QStringLiteral("<Todos>"));
+    }
+
+    // Typed as a person types it: a click in the box, then the digits; and again after the
+    // date was cleared. Up arrow on a cleared date starts from today, never from year 100.
+    void dateEditTakesTyping()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        DateEdit* edit = form.cxDateEditData;
+        QLineEdit* text = edit->findChild<QLineEdit*>();
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(text->width() / 2, text->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("05032024"));
+        QCOMPARE(edit->date(), QDate(2024, 3, 5));
+        // A first click at the year's end takes a whole date too.
+        form.DBLookupComboBox1->setFocus();
+        QTRY_VERIFY(!edit->hasFocus());
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(text->width() - 2, text->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("06042025"));
+        QCOMPARE(edit->date(), QDate(2025, 4, 6));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QVERIFY(edit->isCleared());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("17042023"));
+        QCOMPARE(edit->date(), QDate(2023, 4, 17));
+        QVERIFY(!edit->isCleared());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QVERIFY(edit->isCleared());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QVERIFY(!edit->isCleared());
+        QVERIFY2(qAbs(edit->date().daysTo(QDate::currentDate())) <= 1, qPrintable(edit->date().toString(Qt::ISODate)));
+    }
+
+    void firstFocusIsTheCompanyList()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.DBLookupComboBoxEmpresa));
+        QList<QWidget*> chain;
+        for (QWidget* w = form.DBLookupComboBoxEmpresa; chain.size() < 4; w = w->nextInFocusChain()) {
+            // The text box inside the date edit is the edit's own stop.
+            if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && !chain.contains(w->parentWidget()))
+                chain << w;
+        }
+        QCOMPARE(chain, (QList<QWidget*>{form.DBLookupComboBoxEmpresa, form.cxDateEditData, form.DBLookupComboBox1, form.EditPedido}));
     }
 
     void noDestinationIsAConversionError()
@@ -255,6 +368,65 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         QCOMPARE(form.data()->cds_Relatorio->recordCount(), 10);
     }
 
+    // The rows load under the wait cursor with a word in the window; both go when they are there.
+    void loadingShowsTheWaitCursorAndAStatus()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        form.DBLookupComboBox1->setKeyValue(1);
+        form.cxDateEditData->setDate(m_day);
+        QStringList whileLoading;
+        connect(form.data()->cds_Relatorio, &RowSet::rowsReset, &form, [&] {
+            if (!form.data()->cds_Relatorio->isActive())
+                return; // closed before the new rows come
+            const QCursor* cursor = QApplication::overrideCursor();
+            whileLoading << QStringLiteral("%1 %2").arg(cursor ? int(cursor->shape()) : -1).arg(form.L_Aguarde->text());
+        });
+        m_ui->onModal = [&](QDialog* dialog) -> int {
+            whileLoading << QStringLiteral("preview %1 %2").arg(QApplication::overrideCursor() ? 1 : 0).arg(form.L_Aguarde->text());
+            dialog->close();
+            return 0;
+        };
+        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+        QCOMPARE(whileLoading.value(0), QStringLiteral("%1 Consultando os dados do relatório ...").arg(int(Qt::WaitCursor)));
+        QCOMPARE(whileLoading.last(), QStringLiteral("preview 0 "));
+    }
+
+    // Printing from the window: the job is named "Report" and the pages go under a progress
+    // window that the user may cancel.
+    void printNamesTheJobAndShowsProgress()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("impresso.pdf"));
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        form.DBLookupComboBox1->setKeyValue(1);
+        form.cxDateEditData->setDate(m_day);
+        QString job;
+        m_ui->onPrint = [&](QPrinter& printer) {
+            job = printer.docName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        };
+        QString progressShown;
+        m_ui->onModal = [&](QDialog* dialog) -> int {
+            auto* progress = qobject_cast<ReportProgressDialog*>(dialog);
+            if (!progress)
+                return 0;
+            progress->show();
+            progressShown = progress->L_Progresso->text();
+            const bool ended = QTest::qWaitFor([&] { return !progress->isVisible(); }, 10000);
+            return ended ? progress->result() : -1;
+        };
+        QTest::mouseClick(form.B_Imprime, Qt::LeftButton);
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(job, QStringLiteral("Report"));
+        QCOMPARE(progressShown, QStringLiteral("Página 1"));
+        QVERIFY(QFileInfo(path).size() > 0);
+        QVERIFY(!form.botaoClicado());
+    }
+
     void modalExportChecksTheServerClock_data()
     {
         QTest::addColumn<int>("offsetSeconds");
@@ -289,6 +461,48 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         PreEmbarqueModule::openReport(true);
         QVERIFY(ran);
         QVERIFY(!F_RControlePreEmbarque || !F_RControlePreEmbarque->isVisible());
+    }
+
+    // The non-modal export fails back to the host when the window cannot be shown, and leaves
+    // no half-shown window behind.
+    void nonModalExportFailsWhenShowingFails()
+    {
+        m_fixture->db().exec(QStringLiteral(R"SQL(ALTER TABLE "tarvo_fis.empresa" RENAME TO "sem_empresa")SQL"));
+        const QString error = errorOf<DatabaseError>([] { PreEmbarqueModule::openReport(false); });
+        m_fixture->db().exec(QStringLiteral(R"SQL(ALTER TABLE "sem_empresa" RENAME TO "tarvo_fis.empresa")SQL"));
+        QVERIFY2(error.startsWith(QLatin1String("ORA-")), qPrintable(error));
+        QVERIFY(m_ui->boxes.empty());
+        QVERIFY(!F_RControlePreEmbarque);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<TF_RControlePreEmbarque*>(w) || !w->isVisible());
+    }
+
+    // Without a display the module asks its own application object to draw off screen, and
+    // leaves the host's environment as it found it.
+    void noDisplayMeansOffscreenArguments()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+        qunsetenv("QT_QPA_PLATFORM");
+        const QStringList arguments = ModuleApplication::platformArguments();
+        QVERIFY(qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"));
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        const QStringList withPlatform = ModuleApplication::platformArguments();
+        for (const auto& [name, value] : {std::pair{"DISPLAY", display}, {"WAYLAND_DISPLAY", wayland}, {"QT_QPA_PLATFORM", platform}}) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+#ifdef Q_OS_LINUX
+        QCOMPARE(arguments, (QStringList{"-platform", "offscreen"}));
+#else
+        QCOMPARE(arguments, QStringList());
+#endif
+        QCOMPARE(withPlatform, QStringList());
     }
 
     void nonModalExportReturnsWithTheWindowOpen()
