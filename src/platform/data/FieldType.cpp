@@ -1,5 +1,7 @@
 #include "FieldType.h"
 
+#include <QDateTime>
+
 QString fieldTypeName(FieldType type)
 {
     switch (type) {
@@ -30,4 +32,21 @@ bool isNumericType(FieldType type)
 bool isDateType(FieldType type)
 {
     return type == FieldType::DateTime || type == FieldType::DateTimeStamp;
+}
+
+int compareFieldValues(const QVariant& a, const QVariant& b, FieldType type, Qt::CaseSensitivity cs)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    if (isNumericType(type)) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (isDateType(type)) {
+        const QDateTime x = a.toDateTime();
+        const QDateTime y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return a.toString().compare(b.toString(), cs);
 }

@@ -10,24 +10,6 @@
 
 namespace {
 
-// Orders two values of one field: null first, then numbers, dates or text by their kind.
-int compareValues(const QVariant& a, const QVariant& b, FieldType type, Qt::CaseSensitivity cs)
-{
-    if (a.isNull() || b.isNull())
-        return int(b.isNull()) - int(a.isNull()) == 0 ? 0 : (a.isNull() ? -1 : 1);
-    if (isNumericType(type)) {
-        const double x = a.toDouble();
-        const double y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    if (isDateType(type)) {
-        const QDateTime x = a.toDateTime();
-        const QDateTime y = b.toDateTime();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    return a.toString().compare(b.toString(), cs);
-}
-
 DatabaseError datasetError(const QString& text)
 {
     return DatabaseError(QString(), text);
@@ -171,7 +153,7 @@ void RowSet::rebuildView(int keepStoreRow)
     if (!m_index.empty()) {
         std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) {
             for (int column : m_index) {
-                const int c = compareValues(m_store.value(a, column), m_store.value(b, column),
+                const int c = compareFieldValues(m_store.value(a, column), m_store.value(b, column),
                                             m_fields[size_t(column)].dataType(), Qt::CaseSensitive);
                 if (c != 0)
                     return c < 0;
@@ -278,7 +260,7 @@ bool RowSet::matches(int row, const std::vector<int>& columns, const QVariantLis
         if ((options & PartialKey) && f.dataType() == FieldType::String && !v.isNull() && !wanted.isNull()) {
             if (!v.toString().startsWith(wanted.toString(), cs))
                 return false;
-        } else if (v.isNull() != wanted.isNull() || compareValues(v, wanted, f.dataType(), cs) != 0) {
+        } else if (v.isNull() != wanted.isNull() || compareFieldValues(v, wanted, f.dataType(), cs) != 0) {
             return false;
         }
     }
@@ -321,7 +303,7 @@ int RowSet::compareKey(int row, const QVariantList& keys) const
 {
     for (int i = 0; i < keys.size() && i < int(m_index.size()); ++i) {
         const int column = m_index[size_t(i)];
-        const int c = compareValues(m_store.value(row, column), keys[i], m_fields[size_t(column)].dataType(),
+        const int c = compareFieldValues(m_store.value(row, column), keys[i], m_fields[size_t(column)].dataType(),
                                     Qt::CaseSensitive);
         if (c != 0)
             return c;

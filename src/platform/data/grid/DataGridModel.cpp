@@ -6,28 +6,6 @@
 #include <QDateTime>
 #include <QFont>
 
-namespace {
-
-// Null first, then by the field's kind; text by its characters, letter case included.
-int compareValues(const QVariant& a, const QVariant& b, FieldType type)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    if (isNumericType(type)) {
-        const double x = a.toDouble();
-        const double y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    if (isDateType(type)) {
-        const QDateTime x = a.toDateTime();
-        const QDateTime y = b.toDateTime();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    return a.toString().compare(b.toString());
-}
-
-} // namespace
-
 DataGridModel::DataGridModel(QObject* parent)
     : QSortFilterProxyModel(parent)
 {
@@ -219,7 +197,7 @@ bool DataGridModel::lessThan(const QModelIndex& left, const QModelIndex& right) 
     for (const SortColumn& key : m_sort) {
         if (!hasField(key.column))
             continue;
-        const int c = compareValues(m_rowSet->valueAt(left.row(), key.column), m_rowSet->valueAt(right.row(), key.column),
+        const int c = compareFieldValues(m_rowSet->valueAt(left.row(), key.column), m_rowSet->valueAt(right.row(), key.column),
                                     m_rowSet->field(key.column).dataType());
         if (c != 0)
             return key.order == Qt::AscendingOrder ? c < 0 : c > 0;
