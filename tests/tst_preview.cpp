@@ -541,6 +541,7 @@ private Q_SLOTS:
         for (int i = 0; i < zoom->count(); ++i)
             QVERIFY2(zoom->fontMetrics().horizontalAdvance(zoom->itemText(i)) <= field.width(), qPrintable(zoom->itemText(i)));
         QVERIFY(zoom->width() >= 124);
+        window.close();
     }
 
     void closingWhileProducingStopsCleanly()

@@ -88,7 +88,9 @@ void PdfBookmarkWriter::write(const QString& path, const std::vector<OutlineNode
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         link(pdf, path, nodes);
-        QPDFWriter writer(pdf, QFile::encodeName(rewritten).constData());
+        // The writer keeps the name's characters until it has written: they must outlive it.
+        const QByteArray target = QFile::encodeName(rewritten);
+        QPDFWriter writer(pdf, target.constData());
         writer.write();
     } catch (const std::exception& e) {
         QFile::remove(rewritten);
