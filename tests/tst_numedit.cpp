@@ -1,7 +1,9 @@
 // The numeric edit, keystroke by keystroke, with "," for decimals and "." for thousands.
 
+#include "Person.h"
 #include "TNumEdit.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -167,6 +169,88 @@ private Q_SLOTS:
         other->setFocus();
         QTRY_VERIFY(other->hasFocus());
         QCOMPARE(exited.count(), 1);
+    }
+
+    // Qt gives a clicked control the focus before the press arrives, and the press would put
+    // the caret where it landed: the whole number must stay selected, so typing replaces it.
+    void aClickIntoTheEditSelectsTheNumber()
+    {
+        QWidget window;
+        auto* other = new QLineEdit(&window);
+        auto* edit = new TNumEdit(&window);
+        edit->setGeometry(0, 40, 80, 24);
+        edit->setDecimals(0);
+        edit->setValue(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        Person::click(edit);
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->selectedText(), QStringLiteral("1"));
+        Person::type(QStringLiteral("3"));
+        QCOMPARE(edit->text(), QStringLiteral("3"));
+        // Once inside, a click places the caret as usual.
+        Person::click(edit);
+        QVERIFY(!edit->hasSelectedText());
+    }
+
+    // Losing the focus with the window (another window, a dialog, a popup menu) is not
+    // leaving the control: no range check, no exit, no new entry when it comes back.
+    void theWindowLosingActivationIsNoExit()
+    {
+        QWidget window;
+        auto* edit = new TNumEdit(&window);
+        auto* other = new QLineEdit(&window);
+        other->move(0, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QSignalSpy entered(edit, &TNumEdit::entered);
+        QSignalSpy exited(edit, &TNumEdit::exited);
+        Person::switchAwayAndBack(&window);
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(exited.count(), 0);
+        QCOMPARE(entered.count(), 0);
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(exited.count(), 1);
+    }
+
+    // Text from an input method goes through the same steps as typed keys.
+    void committedTextIsFilteredLikeTyping()
+    {
+        QWidget window;
+        auto* edit = new TNumEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        Person::type(QStringLiteral("12a,5x"));
+        const QString typed = edit->text();
+        edit->setValue(0);
+        edit->selectAll();
+        Person::commit(QStringLiteral("12a,5x"));
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(edit->text(), QStringLiteral("12,5"));
+        Person::commit(QStringLiteral("-"));
+        QCOMPARE(edit->Value(), -12.5);
+    }
+
+    void aLocaleMinusSignReadsBack()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        if (QLocale().negativeSign() != QString(QChar(0x2212))) {
+            QLocale::setDefault(saved);
+            QSKIP("this Qt's Swedish locale writes an ASCII minus");
+        }
+        TNumEdit edit;
+        edit.setValue(-5.25);
+        QVERIFY(edit.text().startsWith(QChar(0x2212)));
+        QCOMPARE(edit.Value(), -5.25);
+        QLocale::setDefault(saved);
     }
 
     void pageBoxPaintsItsNumberCentred()

@@ -64,6 +64,29 @@ private Q_SLOTS:
         QCOMPARE(contents(dir.filePath(QStringLiteral("Notificacoes_240305.txt"))), written);
     }
 
+    // The stamp keeps the module's day-month-year order and takes its separators from the
+    // system's date and time formats.
+    void stampSeparatorsFollowTheSystem_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QByteArray>("stamp");
+        QTest::newRow("Brazil") << QLocale(QLocale::Portuguese, QLocale::Brazil) << QByteArray("05/03/2024 09:07:03");
+        QTest::newRow("Germany: dots in the date") << QLocale(QLocale::German, QLocale::Germany) << QByteArray("05.03.2024 09:07:03");
+        QTest::newRow("Finland: dots in the time too") << QLocale(QLocale::Finnish, QLocale::Finland) << QByteArray("05.03.2024 09.07.03");
+    }
+
+    void stampSeparatorsFollowTheSystem()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QByteArray, stamp);
+        const QLocale saved;
+        QLocale::setDefault(locale);
+        QTemporaryDir dir;
+        OperationLog::append(dir.path(), QStringLiteral("x"), QString(), March5);
+        QLocale::setDefault(saved);
+        QCOMPARE(contents(dir.filePath(QStringLiteral("Notificacoes_240305.txt"))), stamp + " - x\r\n");
+    }
+
     void sameDayAppendsNextDayStartsAFile()
     {
         const QString folder = m_dir.filePath(QStringLiteral("nested/LogPDV"));

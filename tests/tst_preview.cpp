@@ -2,6 +2,8 @@
 // zoom, shortcuts, printing and closing while pages are still being made.
 
 #include "DataSetProvider.h"
+#include "ErrorOf.h"
+#include "Person.h"
 #include "Query.h"
 #include "Report.h"
 #include "ReportViewer.h"
@@ -38,7 +40,7 @@ private:
         TCF_Preview7 window;
         auto shown = [&](QDialog* dialog) {
             dialog->show();
-            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
             QTRY_VERIFY(window.executed());
             QTRY_VERIFY(!window.ppViewer1->isGenerating());
             scenario(window);
@@ -127,10 +129,11 @@ private Q_SLOTS:
             QCOMPARE(w.NumEdit1->Value(), 7.0);
             w.SpeedButton3Click(w.SpeedButton3);
             QCOMPARE(w.ppViewer1->absolutePageNo(), 1);
-            w.NumEdit1->setFocus();
+            QTRY_VERIFY(w.NumEdit1->hasFocus());
+            Person::click(w.NumEdit1); // already inside: the caret goes where the click lands
             w.NumEdit1->selectAll();
-            QTest::keyClicks(w.NumEdit1, QStringLiteral("3"));
-            QTest::keyClick(w.NumEdit1, Qt::Key_Return);
+            Person::type(QStringLiteral("3"));
+            Person::press(Qt::Key_Return);
             QCOMPARE(w.ppViewer1->absolutePageNo(), 3);
         });
     }
@@ -196,16 +199,69 @@ private Q_SLOTS:
         bool closedByEsc = false;
         preview(interaction, [&](TCF_Preview7& w) {
             w.ZelvorComboBox1->setFocus();
-            QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_G));
-            QTRY_VERIFY(w.NumEdit1->hasFocus());
-            QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_Z));
             QTRY_VERIFY(w.ZelvorComboBox1->hasFocus());
-            QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_P));
+            Person::press(QKeySequence(Qt::CTRL | Qt::Key_G));
+            QTRY_VERIFY(w.NumEdit1->hasFocus());
+            // The page box is a line edit, whose own Ctrl+Z (undo) must not win over the window's.
+            Person::press(QKeySequence(Qt::CTRL | Qt::Key_Z));
+            QTRY_VERIFY(w.ZelvorComboBox1->hasFocus());
+            Person::press(QKeySequence(Qt::CTRL | Qt::Key_P));
             QCOMPARE(printed, 1);
-            QTest::keyClick(&w, Qt::Key_Escape);
+            Person::press(Qt::Key_Escape);
             closedByEsc = !w.isVisible();
         });
         QVERIFY(closedByEsc);
+    }
+
+    // Restoring a minimised preview is no new showing: the pages, the zoom and the page stay,
+    // and the report is not produced again.
+    void restoringKeepsThePreviewAsItWas()
+    {
+        m_runs = 0;
+        preview([&](TCF_Preview7& w) {
+            w.ZelvorComboBox1->setCurrentIndex(5);
+            w.ZelvorComboBox1Change(w.ZelvorComboBox1);
+            w.SpeedButton5Click(w.SpeedButton5);
+            Person::minimiseAndRestore(&w);
+            QVERIFY(w.executed());
+            QCOMPARE(w.ZelvorComboBox1->currentIndex(), 5);
+            QCOMPARE(w.ppViewer1->zoomPercentage(), 50);
+            QCOMPARE(w.ppViewer1->absolutePageNo(), 2);
+            w.ZelvorComboBox1->setFocus();
+            w.NumEdit1->setFocus();
+            QTRY_VERIFY(w.NumEdit1->hasFocus());
+            QVERIFY(!w.ppViewer1->isGenerating());
+        });
+        QCOMPARE(m_runs, 1);
+    }
+
+    // The page box's exit moves the viewer to the page in the box; another window taking the
+    // activation is no exit, so the viewer stays where the user scrolled it.
+    void switchingWindowsLeavesTheViewerWhereItWas()
+    {
+        preview([&](TCF_Preview7& w) {
+            w.ZelvorComboBox1->setCurrentIndex(2); // normal size: a page is taller than the view
+            w.ZelvorComboBox1Change(w.ZelvorComboBox1);
+            QTRY_VERIFY(w.NumEdit1->hasFocus());
+            w.SpeedButton5Click(w.SpeedButton5);
+            w.ppViewer1->setVerticalPosition(100);
+            QCOMPARE(w.ppViewer1->verticalPosition(), 100);
+            Person::switchAwayAndBack(&w);
+            QTRY_VERIFY(w.NumEdit1->hasFocus());
+            QCOMPARE(w.ppViewer1->absolutePageNo(), 2);
+            QCOMPARE(w.ppViewer1->verticalPosition(), 100);
+        });
+    }
+
+    // The message names the text as the user's locale writes it.
+    void aPageNumberThatIsNoWholeNumber()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        TCF_Preview7 w;
+        w.NumEdit1->setText(QStringLiteral("2,5"));
+        QCOMPARE(errorOf<std::runtime_error>([&] { w.NumEdit1Exit(w.NumEdit1); }), QStringLiteral("'2,5' is not a valid integer value"));
+        QLocale::setDefault(saved);
     }
 
     void printsThroughThePrinterDevice()

@@ -3,7 +3,11 @@
 #include "DBLookupComboBox.h"
 #include "DataSetProvider.h"
 #include "DateEdit.h"
+#include "DatabaseError.h"
 #include "DeploymentSettings.h"
+#include "ErrorOf.h"
+#include "ModuleApplication.h"
+#include "Person.h"
 #include "PreEmbarqueModule.h"
 #include "PreEmbarqueReportData.h"
 #include "Query.h"
@@ -21,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -135,9 +141,66 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         first->setFocus();
         QTRY_VERIFY(first->hasFocus());
         QSignalSpy returned(first, &QLineEdit::returnPressed);
-        QTest::keyClick(first, Qt::Key_Return);
+        Person::press(Qt::Key_Return);
         QTRY_VERIFY(second->hasFocus());
         QCOMPARE(returned.count(), 0);
+    }
+
+    // A grid leaves Enter unused, so the key travels on to the grid's parents: it still moves
+    // the current cell one column, once.
+    void enterInAGridMovesOneColumn()
+    {
+        ProbeForm form;
+        QStandardItemModel model(3, 4);
+        auto* grid = new QTableView(form.ClientArea);
+        grid->setModel(&model);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        grid->setFocus();
+        grid->setCurrentIndex(model.index(1, 0));
+        QTRY_VERIFY(grid->hasFocus());
+        Person::press(Qt::Key_Return);
+        QCOMPARE(grid->currentIndex(), model.index(1, 1));
+        Person::press(Qt::Key_Return);
+        Person::press(Qt::Key_Return);
+        Person::press(Qt::Key_Return);
+        QCOMPARE(grid->currentIndex(), model.index(1, 0));
+    }
+
+    // Esc means nothing on the report window, and Enter walks the input controls only: the
+    // command buttons never take the focus.
+    void escAndEnterOnTheReportWindow()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.EditPedido->setFocus();
+        QTRY_VERIFY(form.EditPedido->hasFocus());
+        Person::press(Qt::Key_Escape);
+        QVERIFY(form.isVisible());
+        for (int i = 0; i < 5; ++i) {
+            Person::press(Qt::Key_Return);
+            QVERIFY2(!qobject_cast<QToolButton*>(Person::focused()), qPrintable(Person::focused()->objectName()));
+        }
+        Person::click(form.B_Sair);
+        QVERIFY(!form.isVisible());
+    }
+
+    // What the user chose survives minimising the window; only a new showing starts afresh.
+    void restoringKeepsTheUsersChoices()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.DBLookupComboBoxEmpresa->setKeyValue(2);
+        form.cxDateEditData->setDate(m_day);
+        Person::minimiseAndRestore(&form);
+        QCOMPARE(form.DBLookupComboBoxEmpresa->keyValue().toInt(), 2);
+        QCOMPARE(form.cxDateEditData->date(), m_day);
+        form.hide();
+        form.show();
+        QCOMPARE(form.DBLookupComboBoxEmpresa->keyValue().toInt(), 1);
+        QVERIFY(form.cxDateEditData->date() != m_day);
     }
 
     void fieldFlags()
@@ -289,6 +352,48 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         PreEmbarqueModule::openReport(true);
         QVERIFY(ran);
         QVERIFY(!F_RControlePreEmbarque || !F_RControlePreEmbarque->isVisible());
+    }
+
+    // The non-modal export fails back to the host when the window cannot be shown, and leaves
+    // no half-shown window behind.
+    void nonModalExportFailsWhenShowingFails()
+    {
+        m_fixture->db().exec(QStringLiteral(R"SQL(ALTER TABLE "tarvo_fis.empresa" RENAME TO "sem_empresa")SQL"));
+        const QString error = errorOf<DatabaseError>([] { PreEmbarqueModule::openReport(false); });
+        m_fixture->db().exec(QStringLiteral(R"SQL(ALTER TABLE "sem_empresa" RENAME TO "tarvo_fis.empresa")SQL"));
+        QVERIFY2(error.startsWith(QLatin1String("ORA-")), qPrintable(error));
+        QVERIFY(m_ui->boxes.empty());
+        QVERIFY(!F_RControlePreEmbarque);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<TF_RControlePreEmbarque*>(w) || !w->isVisible());
+    }
+
+    // Without a display the module asks its own application object to draw off screen, and
+    // leaves the host's environment as it found it.
+    void noDisplayMeansOffscreenArguments()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+        qunsetenv("QT_QPA_PLATFORM");
+        const QStringList arguments = ModuleApplication::platformArguments();
+        QVERIFY(qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"));
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        const QStringList withPlatform = ModuleApplication::platformArguments();
+        for (const auto& [name, value] : {std::pair{"DISPLAY", display}, {"WAYLAND_DISPLAY", wayland}, {"QT_QPA_PLATFORM", platform}}) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+#ifdef Q_OS_LINUX
+        QCOMPARE(arguments, (QStringList{"-platform", "offscreen"}));
+#else
+        QCOMPARE(arguments, QStringList());
+#endif
+        QCOMPARE(withPlatform, QStringList());
     }
 
     void nonModalExportReturnsWithTheWindowOpen()

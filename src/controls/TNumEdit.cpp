@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
@@ -65,7 +66,9 @@ double TNumEdit::TextToValue(const QString& text)
         }
     }
     const double value = accumulator.toDouble(); // "0.", a separator without digits, reads as 0
-    if (accumulator != QLatin1String("0") && text.startsWith(QLatin1Char('-')))
+    // The locale may write its own minus sign (U+2212 in some); the edit types "-".
+    const bool negative = text.startsWith(QLatin1Char('-')) || text.startsWith(QLocale().negativeSign());
+    if (accumulator != QLatin1String("0") && negative)
         return -value;
     return value;
 }
@@ -247,10 +250,26 @@ void TNumEdit::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+namespace {
+// Focus that goes away with the window's activation (another window, a dialog, a popup menu)
+// comes back to the same control: the user never left it.
+bool leavesWithTheWindow(const QFocusEvent* event)
+{
+    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+}
+} // namespace
+
 void TNumEdit::focusInEvent(QFocusEvent* event)
 {
+    if (FSuspended) {
+        FSuspended = false;
+        QLineEdit::focusInEvent(event);
+        return;
+    }
     setText(fixedText(Value()));
     QLineEdit::focusInEvent(event);
+    // A click gives the focus before the press arrives: the press must not undo the selection.
+    FSelectOnClick = event->reason() == Qt::MouseFocusReason;
     Q_EMIT entered();
     selectAll();
 }
@@ -272,6 +291,12 @@ bool TNumEdit::CheckRange()
 
 void TNumEdit::focusOutEvent(QFocusEvent* event)
 {
+    FSelectOnClick = false;
+    if (leavesWithTheWindow(event)) {
+        FSuspended = true;
+        QLineEdit::focusOutEvent(event);
+        return;
+    }
     if (!CheckRange()) {
         QLineEdit::focusOutEvent(event);
         return;
@@ -283,10 +308,30 @@ void TNumEdit::focusOutEvent(QFocusEvent* event)
 
 void TNumEdit::mousePressEvent(QMouseEvent* event)
 {
-    const bool hadFocus = hasFocus();
     QLineEdit::mousePressEvent(event);
-    if (!hadFocus)
+    if (FSelectOnClick)
         selectAll();
+}
+
+void TNumEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (FSelectOnClick) {
+        FSelectOnClick = false;
+        selectAll();
+    }
+}
+
+void TNumEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Text committed by an input method (dead keys, compose) is typed like keys, through the
+    // same steps; only the composition in progress goes to the edit as it is.
+    const QString committed = event->commitString();
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&composing);
+    for (const QChar c : committed)
+        typeChar(c);
+    event->accept();
 }
 
 void TNumEdit::paintEvent(QPaintEvent* event)

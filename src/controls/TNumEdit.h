@@ -65,6 +65,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -81,4 +83,6 @@ private:
     double FMaxValue = 0;
     double FMinValue = 0;
     bool FShowSeparator = true;
+    bool FSuspended = false;     // the focus left with the window, not to another control
+    bool FSelectOnClick = false; // the focus came with a click that is still going on
 };

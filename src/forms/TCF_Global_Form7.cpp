@@ -84,7 +84,9 @@ bool TCF_Global_Form7::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QDialog::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget != this && !isAncestorOf(widget))
+    // A key the focused control leaves unused travels on to its parents; the form previews it
+    // once, where it first arrives.
+    if (widget != QApplication::focusWidget() || !isAncestorOf(widget))
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     QChar c = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? QChar(13)
@@ -98,6 +100,16 @@ bool TCF_Global_Form7::eventFilter(QObject* watched, QEvent* event)
         consumed = c.isNull();
     });
     return consumed || QDialog::eventFilter(watched, event);
+}
+
+void TCF_Global_Form7::keyPressEvent(QKeyEvent* event)
+{
+    // Esc has no meaning on these forms: a dialog would close on it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TCF_Global_Form7::FormKeyPress(QObject*, QChar& Key)

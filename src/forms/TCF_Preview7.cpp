@@ -6,10 +6,12 @@
 #include "ReportViewer.h"
 #include "TNumEdit.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
@@ -229,9 +231,17 @@ void TCF_Preview7::Execute(Report* report)
 void TCF_Preview7::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!m_showing.startsShowing(event))
+        return; // a minimised window restored: the report is already there
     ApplicationErrors::guard([this] { FormShow(this); });
     // The page box is the first control to take the focus; its entry generates the report.
     NumEdit1->setFocus();
+}
+
+void TCF_Preview7::hideEvent(QHideEvent* event)
+{
+    m_showing.hidden(event);
+    QDialog::hideEvent(event);
 }
 
 void TCF_Preview7::closeEvent(QCloseEvent* event)
@@ -243,6 +253,16 @@ void TCF_Preview7::closeEvent(QCloseEvent* event)
 
 bool TCF_Preview7::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == NumEdit1 && event->type() == QEvent::ShortcutOverride) {
+        // The window's shortcuts come before the page box's own keys (Ctrl+Z is the edit's
+        // undo): left unaccepted here, the key goes to the window's command.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(int(key->modifiers()) | key->key());
+        for (const QAction* action : actions()) {
+            if (action->isEnabled() && action->shortcut() == pressed)
+                return true;
+        }
+    }
     if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         ApplicationErrors::guard([&] { NumEdit1KeyDown(NumEdit1, key->key(), key->modifiers()); });
@@ -267,9 +287,9 @@ void TCF_Preview7::NumEdit1Enter(QObject*)
 
 void TCF_Preview7::NumEdit1Exit(QObject*)
 {
-    const QString text = QString::number(NumEdit1->Value(), 'g', 15);
+    const QString text = QLocale().toString(NumEdit1->Value(), 'g', 15);
     bool ok = false;
-    const int page = text.toInt(&ok);
+    const int page = QLocale().toInt(text, &ok);
     if (!ok)
         throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
     ppViewer1->gotoPage(page);

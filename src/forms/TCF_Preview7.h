@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShowTracker.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -69,6 +71,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -81,6 +84,7 @@ private:
     void bindHandlers();
 
     bool Executed = false;
+    ShowTracker m_showing;
 };
 
 // The preview window being shown.

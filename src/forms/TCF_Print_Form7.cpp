@@ -22,6 +22,9 @@ QToolButton* commandButton(QWidget* parent, const QString& name, const QString& 
     b->setToolTip(hint);
     b->setFixedSize(65, 26);
     b->setAutoRaise(true);
+    // Command buttons never take the focus: Enter walks the input controls only, and a click
+    // leaves the focus where the user typed.
+    b->setFocusPolicy(Qt::NoFocus);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     QFont f = b->font();
     f.setBold(true);

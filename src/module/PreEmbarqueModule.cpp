@@ -89,14 +89,17 @@ bool PreEmbarqueModule::clocksAgree(const QDateTime& server, const QDateTime& lo
 void PreEmbarqueModule::openReport(bool modal)
 {
     ModuleApplication::ensureInstance();
-    auto* form = new TF_RControlePreEmbarque(library().DBXConnection);
-    ModuleApplication::adopt(form);
-    F_RControlePreEmbarque = form;
+    auto owned = std::make_unique<TF_RControlePreEmbarque>(library().DBXConnection);
+    TF_RControlePreEmbarque* form = owned.get();
     if (!modal) {
-        form->show();
+        // A window whose show handler failed is not left behind: the host gets the error.
+        form->showForHost();
+        ModuleApplication::adopt(owned.release());
+        F_RControlePreEmbarque = form;
         return;
     }
-    std::unique_ptr<TF_RControlePreEmbarque> owned(form);
+    ModuleApplication::adopt(form);
+    F_RControlePreEmbarque = form;
     const QDateTime server = GetDataHoraServidor();
     const QDateTime now = QDateTime::currentDateTime();
     if (!clocksAgree(server, QDateTime(now.date(), now.time(), Qt::UTC))) {

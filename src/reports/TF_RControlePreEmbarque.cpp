@@ -93,7 +93,35 @@ TF_RControlePreEmbarque::~TF_RControlePreEmbarque()
 void TF_RControlePreEmbarque::showEvent(QShowEvent* event)
 {
     TCF_Print_Form7::showEvent(event);
-    ApplicationErrors::guard([this] { FormShow(this); });
+    if (!m_showing.startsShowing(event))
+        return; // restored from minimised: the user's choices stay
+    if (!m_showError) {
+        ApplicationErrors::guard([this] { FormShow(this); });
+        return;
+    }
+    try {
+        FormShow(this);
+    } catch (...) {
+        *m_showError = std::current_exception();
+    }
+}
+
+void TF_RControlePreEmbarque::hideEvent(QHideEvent* event)
+{
+    m_showing.hidden(event);
+    TCF_Print_Form7::hideEvent(event);
+}
+
+void TF_RControlePreEmbarque::showForHost()
+{
+    std::exception_ptr error;
+    m_showError = &error;
+    show();
+    m_showError = nullptr;
+    if (error) {
+        hide();
+        std::rethrow_exception(error);
+    }
 }
 
 void TF_RControlePreEmbarque::FormShow(QObject*)

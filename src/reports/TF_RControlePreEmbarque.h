@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ShowTracker.h"
 #include "TCF_Print_Form7.h"
+
+#include <exception>
 
 class Connection;
 class DBLookupComboBox;
@@ -34,14 +37,20 @@ public:
     PreEmbarqueReport* report() const { return m_report; }
 
     void FormShow(QObject* Sender);
+    // Shows the window for the host's export: an error of the show handler goes back to the
+    // caller (and so to the host) instead of the error box, and the window is hidden again.
+    void showForHost();
     void B_ImprimeClick(QObject* Sender) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     PreEmbarqueReportData* m_data;
     PreEmbarqueReport* m_report;
+    ShowTracker m_showing;
+    std::exception_ptr* m_showError = nullptr; // set while showForHost shows the window
 };
 
 // The report window created last.

@@ -1,12 +1,35 @@
 #include "FormatSettings.h"
 
+#include <QLocale>
+
 namespace {
+
+// The first character of a format that is neither a pattern letter nor a quote.
+QChar separatorOf(const QString& format, QChar fallback)
+{
+    for (const QChar c : format) {
+        if (!c.isLetter() && c != QLatin1Char('\'') && !c.isSpace())
+            return c;
+    }
+    return fallback;
+}
+
 QString& pattern()
 {
     static QString p = QStringLiteral("dd/mm/yyyy");
     return p;
 }
 } // namespace
+
+QChar FormatSettings::dateSeparator()
+{
+    return separatorOf(QLocale().dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
+}
+
+QChar FormatSettings::timeSeparator()
+{
+    return separatorOf(QLocale().timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
+}
 
 QString FormatSettings::shortDateFormat()
 {

@@ -12,8 +12,10 @@ public:
     static QString shortDateFormat();
     static void setShortDateFormat(const QString& pattern);
 
-    static QChar dateSeparator() { return QLatin1Char('/'); }
-    static QChar timeSeparator() { return QLatin1Char(':'); }
+    // The system's separators, read from the process locale's short date and time formats
+    // ("/" and ":" where a format has none).
+    static QChar dateSeparator();
+    static QChar timeSeparator();
 
     // A date as the short date pattern writes it.
     static QString formatDate(const QDate& date);

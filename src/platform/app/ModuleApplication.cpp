@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <vector>
 #include <memory>
@@ -29,7 +30,10 @@ std::unique_ptr<QApplication>& createdInstance()
 // QApplication keeps references to argc and argv for its whole life.
 int argc = 1;
 char applicationName[] = "preembarque";
-char* argv[] = {applicationName, nullptr};
+char platformOption[] = "-platform";
+char offscreen[] = "offscreen";
+char* argv[] = {applicationName, nullptr, nullptr, nullptr};
+
 
 } // namespace
 
@@ -42,13 +46,29 @@ QObject* ModuleApplication::owner()
     return ownerObject().get();
 }
 
+QStringList ModuleApplication::platformArguments()
+{
+    // X11 and Wayland cannot open a display without its variable; Windows and macOS need none.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return {QStringLiteral("-platform"), QStringLiteral("offscreen")};
+#endif
+    return {};
+}
+
 void ModuleApplication::ensureInstance()
 {
     if (QCoreApplication::instance())
         return;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a display the module draws off screen, told through the application's own
+    // arguments: the host's environment is not the module's to change.
+    argc = 1;
+    argv[1] = argv[2] = nullptr;
+    if (!platformArguments().isEmpty()) {
+        argv[argc++] = platformOption;
+        argv[argc++] = offscreen;
+    }
     createdInstance() = std::make_unique<QApplication>(argc, argv);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class QWidget;
 
@@ -13,9 +14,12 @@ class ModuleApplication
 public:
     // The owner of module-wide objects; exists from load to release.
     static QObject* owner();
-    // Creates the Qt application instance when there is none. Without a display (neither
-    // DISPLAY nor WAYLAND_DISPLAY), Qt is told to draw off screen first.
+    // Creates the Qt application instance when there is none. On a system whose windowing needs
+    // a display variable and has none, the instance draws off screen (given as its argument;
+    // the environment is left as it is).
     static void ensureInstance();
+    // The arguments that instance gets beyond the program name.
+    static QStringList platformArguments();
     // Windows belong to the application object too; they are freed at release if still alive.
     static void adopt(QWidget* window);
     // Deletes the windows and the owner's children, then the Qt instance if this module created it.
