@@ -72,6 +72,11 @@ void ModuleApplication::ensureInstance()
     createdInstance() = std::make_unique<QApplication>(argc, argv);
 }
 
+bool ModuleApplication::hasWindows()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 void ModuleApplication::adopt(QWidget* window)
 {
     windows().emplace_back(window);
