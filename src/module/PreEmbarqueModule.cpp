@@ -6,6 +6,7 @@
 #include "ModuleApplication.h"
 #include "SubstituteServer.h"
 #include "TF_PesquisaGlobal7.h"
+#include "TF_PesquisaGlobal7Report.h"
 #include "TGlobal_Library.h"
 #include "TF_RControlePreEmbarque.h"
 #include "Interaction.h"
@@ -53,6 +54,10 @@ void PreEmbarqueModule::createSearchDialogs()
         F_PesquisaGlobal7 = new TF_PesquisaGlobal7(connection);
         ModuleApplication::adopt(F_PesquisaGlobal7);
     }
+    if (!F_PesquisaGlobal7Report) {
+        F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(connection);
+        ModuleApplication::adopt(F_PesquisaGlobal7Report);
+    }
 }
 
 void PreEmbarqueModule::ensureApplication()
@@ -67,6 +72,9 @@ void PreEmbarqueModule::release()
     TF_PesquisaGlobal7* global = F_PesquisaGlobal7;
     F_PesquisaGlobal7 = nullptr;
     delete global;
+    TF_PesquisaGlobal7Report* report = F_PesquisaGlobal7Report;
+    F_PesquisaGlobal7Report = nullptr;
+    delete report;
     TGlobal_Library* library = Global_Library;
     Global_Library = nullptr;
     delete library;

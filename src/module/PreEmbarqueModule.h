@@ -13,9 +13,10 @@ class PreEmbarqueModule
 {
 public:
     // Load-time initialisation: the session data module (connections closed), the global search
-    // dialog, the short date format, the traceability API's mapping tables. No database access.
+    // dialog and the multi-select search dialog, the short date format, the traceability API's
+    // mapping tables. No database access.
     static void load();
-    // LibExit: frees the global search dialog, then the session data module, then the Qt instance
+    // LibExit: frees the two search dialogs, then the session data module, then the Qt instance
     // the module made.
     static void release();
     // Unload: frees whatever the host left without LibExit, then the mapping tables.
