@@ -59,6 +59,9 @@ class GlobalSearchTest : public QObject
 
 private:
     std::unique_ptr<SubstituteFixture> m_fixture;
+    // The host's form that calls the dialog: active before each call and again after it, as
+    // the window system hands the activation back when a modal dialog closes.
+    std::unique_ptr<QWidget> m_host;
 
     struct Call
     {
@@ -81,6 +84,13 @@ private:
         QString focus;
         QStringList errors;
     };
+
+    void backToTheHost()
+    {
+        m_host->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_host.get()))
+            qWarning("the host form did not become active again");
+    }
 
     static TF_PesquisaGlobal7& dialog() { return *F_PesquisaGlobal7; }
 
@@ -113,6 +123,7 @@ private:
             r.errors << e.text();
         }
         SubstituteServer::setTraceSink(nullptr);
+        backToTheHost();
         r.errors << interaction.texts(ScopedInteraction::Box::Error);
         return r;
     }
@@ -159,11 +170,16 @@ private Q_SLOTS:
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
         PreEmbarqueModule::load();
         PreEmbarqueModule::synchronise(m_fixture->connectText().constData());
+        m_host = std::make_unique<QWidget>();
+        m_host->setWindowTitle(QStringLiteral("host form"));
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
         QVERIFY(F_PesquisaGlobal7);
     }
 
     void cleanupTestCase()
     {
+        m_host.reset();
         PreEmbarqueModule::unload();
     }
 

@@ -74,6 +74,9 @@ class MultiSearchTest : public QObject
 
 private:
     std::unique_ptr<SubstituteFixture> m_fixture;
+    // The host's form that calls the dialog: active before each call and again after it, as
+    // the window system hands the activation back when a modal dialog closes.
+    std::unique_ptr<QWidget> m_host;
     // The statements of the call under way, as the server receives them.
     QStringList m_trace;
 
@@ -98,6 +101,13 @@ private:
         QStringList errors;
         QStringList messages;
     };
+
+    void backToTheHost()
+    {
+        m_host->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_host.get()))
+            qWarning("the host form did not become active again");
+    }
 
     static TF_PesquisaGlobal7Report& dialog() { return *F_PesquisaGlobal7Report; }
 
@@ -133,6 +143,7 @@ private:
         d.ResultField = call.resultField;
         r.result = d.Open();
         SubstituteServer::setTraceSink(nullptr);
+        backToTheHost();
         r.statements = m_trace;
         r.errors = interaction.texts(ScopedInteraction::Box::Error);
         r.messages = interaction.texts(ScopedInteraction::Box::Information);
@@ -224,11 +235,16 @@ private Q_SLOTS:
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
         PreEmbarqueModule::load();
         PreEmbarqueModule::synchronise(m_fixture->connectText().constData());
+        m_host = std::make_unique<QWidget>();
+        m_host->setWindowTitle(QStringLiteral("host form"));
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
         QVERIFY(F_PesquisaGlobal7Report);
     }
 
     void cleanupTestCase()
     {
+        m_host.reset();
         PreEmbarqueModule::unload();
     }
 
@@ -466,9 +482,9 @@ private Q_SLOTS:
             << QString() << QStringList{"ID_DESTINO_ABATE", "ATIVO", "DESCRICAO"} << QStringList{"ID_DESTINO_ABATE", "DESCRICAO", "SIGLA"}
             << true << false;
         QTest::newRow("single, ten data columns: the last is not shown")
-            << "select " + ten + dual << false << QString() << tenColumns.mid(0, 9) << tenColumns << false << true;
+            << "select " + ten + dual << false << QString() << QStringList(tenColumns.mid(0, 9)) << tenColumns << false << true;
         QTest::newRow("multi, SEL and ten data columns: the last is not shown")
-            << "select 0 sel, " + ten + dual << true << QString() << QStringList{"[x]"} + tenColumns.mid(0, 9) << tenColumns << false
+            << "select 0 sel, " + ten + dual << true << QString() << QStringList{"[x]"} + QStringList(tenColumns.mid(0, 9)) << tenColumns << false
             << true;
     }
 
