@@ -27,4 +27,7 @@ public:
     static void adopt(QWidget* window);
     // Deletes the windows and the owner's children, then the Qt instance if this module created it.
     static void release();
+
+private:
+    static void keepWidgetLibraryLoaded();
 };
