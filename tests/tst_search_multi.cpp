@@ -756,6 +756,8 @@ private Q_SLOTS:
         PreEmbarqueModule::release();
         QCOMPARE(order, (QStringList{"F_PesquisaGlobal7", "F_PesquisaGlobal7Report", "Global_Library"}));
 
+        // As the host unloads the library and loads it again.
+        PreEmbarqueModule::unload();
         PreEmbarqueModule::load();
         QVERIFY(Global_Library && F_PesquisaGlobal7 && F_PesquisaGlobal7Report);
         QCOMPARE(F_PesquisaGlobal7->query->connection(), Global_Library->DBXConnection);
