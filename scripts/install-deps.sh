@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite
   qtbase5-dev libqt5sql5-sqlite
   libsqlite3-dev sqlite3
+  libqpdf-dev
   poppler-utils fonts-liberation fonts-dejavu-core
 )
 missing=()

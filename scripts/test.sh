@@ -15,7 +15,14 @@ run() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-qt5_dir=$(dirname "$(find /usr/lib -path '*/cmake/Qt5/Qt5Config.cmake' -print -quit)")
+# Without Qt 5's CMake package an empty path would reach -DQT_DIR and configure Qt 6 again
+# under the Qt 5.15 name; stop before any build instead.
+qt5_config=$(find /usr/lib -path '*/cmake/Qt5/Qt5Config.cmake' -print -quit)
+if [ -z "$qt5_config" ]; then
+  echo "error: Qt 5's CMake package (Qt5Config.cmake) is missing: install the Debian package qtbase5-dev." >&2
+  exit 1
+fi
+qt5_dir=$(dirname "$qt5_config")
 run build-qt6
 run build-qt5 -DQT_DIR="$qt5_dir"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run build-asan -DPREEMBARQUE_SANITIZE=ON

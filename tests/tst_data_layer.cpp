@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "ConversionError.h"
 #include "DataSetProvider.h"
+#include "DataSource.h"
 #include "DatabaseError.h"
 #include "ErrorOf.h"
 #include "OracleCatalog.h"
@@ -16,6 +17,7 @@
 #include "TypeMapping.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(FieldType)
@@ -298,6 +300,141 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), rows->recordCount());
         rows->fetchAll();
         QCOMPARE(model.rowCount(), 5);
+    }
+
+    // Texts as a data-aware edit shows and reads them, with "," for decimals.
+    void fieldTexts_data()
+    {
+        QTest::addColumn<FieldType>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("decimal") << FieldType::Double << QVariant(1234.5) << "1234,5";
+        QTest::newRow("decimal, exponent") << FieldType::Double << QVariant(1e20) << "1E+20";
+        QTest::newRow("BCD") << FieldType::BCD << QVariant(-0.25) << "-0,25";
+        QTest::newRow("whole number") << FieldType::Int32 << QVariant(-42) << "-42";
+        QTest::newRow("date at midnight") << FieldType::DateTime << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC)) << "05/03/2024";
+        QTest::newRow("date with time") << FieldType::DateTime << QVariant(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC)) << "05/03/2024 07:08:09";
+        QTest::newRow("text") << FieldType::String << QVariant(QStringLiteral("11.222.333/0001-81")) << "11.222.333/0001-81";
+        QTest::newRow("null") << FieldType::Double << QVariant() << "";
+    }
+
+    void fieldTexts()
+    {
+        QFETCH(FieldType, type);
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        const Field field(QStringLiteral("F"), type, 0, false, 0);
+        QCOMPARE(field.text(value), text);
+        QCOMPARE(field.valueFromText(text), value);
+    }
+
+    void fieldTextsThatDoNotRead_data()
+    {
+        QTest::addColumn<FieldType>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two separators") << FieldType::Double << "1,2,3" << "'1,2,3' is not a valid floating point value";
+        QTest::newRow("grouped") << FieldType::FmtBCD << "1.234,5" << "'1.234,5' is not a valid floating point value";
+        QTest::newRow("decimal in a whole number") << FieldType::Int16 << "2,5" << "'2,5' is not a valid integer value";
+        QTest::newRow("no such day") << FieldType::DateTime << "31/02/2024" << "'31/02/2024' is not a valid date";
+        QTest::newRow("no such hour") << FieldType::DateTime << "05/03/2024 25:00" << "'05/03/2024 25:00' is not a valid date and time";
+    }
+
+    void fieldTextsThatDoNotRead()
+    {
+        QFETCH(FieldType, type);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        const Field field(QStringLiteral("F"), type, 0, false, 0);
+        try {
+            field.valueFromText(text);
+            QFAIL("no error");
+        } catch (const ConversionError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+    }
+
+    void fieldsTakeTheCharactersOfTheirType()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        const auto accepted = [](FieldType type) {
+            const Field field(QStringLiteral("F"), type, 0, false, 0);
+            QString chars;
+            for (const QChar c : QStringLiteral("09+-,.eEa/ "))
+                if (field.isValidChar(c))
+                    chars += c;
+            return chars;
+        };
+        QCOMPARE(accepted(FieldType::String), QStringLiteral("09+-,.eEa/ "));
+        QCOMPARE(accepted(FieldType::DateTime), QStringLiteral("09+-,.eEa/ "));
+        QCOMPARE(accepted(FieldType::Int32), QStringLiteral("09+-"));
+        QCOMPARE(accepted(FieldType::FmtBCD), QStringLiteral("09+-,"));
+        QCOMPARE(accepted(FieldType::Double), QStringLiteral("09+-,eE"));
+    }
+
+    void valuesSetAreHeldAsTheFieldsType()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        auto rows = openProducts();
+        rows->edit();
+        rows->setValue(0, QStringLiteral("12,5"));
+        QCOMPARE(rows->value(0), QVariant(12.5));
+        try {
+            rows->setValue(0, QStringLiteral("doze"));
+            QFAIL("no error");
+        } catch (const ConversionError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Could not convert variant of type (UnicodeString) into type (Double)"));
+        }
+        QCOMPARE(rows->value(0), QVariant(12.5));
+        rows->setValue(1, 7.0);
+        QCOMPARE(rows->value(1), QVariant(QStringLiteral("7")));
+    }
+
+    // The edit command of a data source, and the writers a post runs first.
+    void dataSourceEditsAndPostsThroughItsWriters()
+    {
+        DataSource source;
+        QCOMPARE(source.state(), RowSet::State::Inactive);
+        source.edit(); // nothing to edit: nothing happens
+        auto rows = openProducts();
+        QSignalSpy states(&source, &DataSource::stateChanged);
+        QSignalSpy data(&source, &DataSource::dataChanged);
+        source.setDataSet(rows.get());
+        QCOMPARE(source.state(), RowSet::State::Browse);
+        QCOMPARE(data.takeLast().at(0).toInt(), -1);
+
+        source.setAutoEdit(false);
+        source.edit();
+        QCOMPARE(source.state(), RowSet::State::Browse);
+        source.setAutoEdit(true);
+        source.edit();
+        QCOMPARE(source.state(), RowSet::State::Edit);
+        rows->setValue(1, QStringLiteral("Fraldinha"));
+        QCOMPARE(data.takeLast().at(0).toInt(), 1);
+
+        QObject writer;
+        bool refuse = true;
+        source.addRecordWriter(&writer, [&] {
+            if (refuse)
+                throw ConversionError(QStringLiteral("'x' is not a valid integer value"));
+            rows->setValue(2, QStringLiteral("XYZ"));
+        });
+        QVERIFY_EXCEPTION_THROWN(rows->post(), ConversionError);
+        QCOMPARE(rows->state(), RowSet::State::Edit);
+        refuse = false;
+        states.clear();
+        rows->post();
+        QCOMPARE(rows->state(), RowSet::State::Browse);
+        QVERIFY(!states.isEmpty());
+        QCOMPARE(rows->value(1).toString(), QStringLiteral("Fraldinha"));
+        QCOMPARE(rows->value(2).toString(), QStringLiteral("XYZ"));
+
+        data.clear();
+        rows->next();
+        QCOMPARE(data.count(), 1);
+        QCOMPARE(data.at(0).at(0).toInt(), -1);
     }
 };
 

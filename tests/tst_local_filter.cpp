@@ -101,6 +101,20 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1, 1, 1, '2024-03-01 00:00:00',
         QCOMPARE(kept(expression), ids);
     }
 
+    // Texts are judged once per distinct value; a reopen numbers the values anew.
+    void aFilterKeptAcrossAReopenJudgesTheNewRows()
+    {
+        m_query.setSql(QStringLiteral("select sequencial_produto, descricao from tarvo_ven.produto order by 1"));
+        m_rows.open();
+        m_rows.setFilter(FilterExpression::parse(QStringLiteral("DESCRICAO LIKE 'CH%'")).bind(m_rows));
+        QCOMPARE(m_rows.recordCount(), 1);
+        m_query.setSql(QStringLiteral("select sequencial_produto, descricao from tarvo_ven.produto order by 1 desc"));
+        m_rows.open();
+        QCOMPARE(m_rows.recordCount(), 1);
+        QCOMPARE(m_rows.value(1).toString(), QStringLiteral("CHINA"));
+        m_rows.clearFilter();
+    }
+
     void refusesMalformedExpressions_data()
     {
         QTest::addColumn<QString>("expression");

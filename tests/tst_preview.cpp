@@ -1,11 +1,18 @@
 // The preview window and its viewer: generating once, paging, the page box, the keyboard,
-// zoom, shortcuts, printing and closing while pages are still being made.
+// zoom, shortcuts, printing and closing while pages are still being made; the outline, the
+// thumbnails, text search, saving to PDF, and printing and saving with cancel.
 
 #include "DataSetProvider.h"
 #include "ErrorOf.h"
 #include "Person.h"
 #include "Query.h"
 #include "Report.h"
+#include "ReportFindBar.h"
+#include "ReportOutlineModel.h"
+#include "ReportOutlineView.h"
+#include "ReportProgressDialog.h"
+#include "ReportThumbnailModel.h"
+#include "ReportThumbnailView.h"
 #include "ReportViewer.h"
 #include "RowSet.h"
 #include "ScopedInteraction.h"
@@ -14,8 +21,12 @@
 #include "TCF_Preview7.h"
 #include "TNumEdit.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QPrinter>
 #include <QtTest>
@@ -33,6 +44,27 @@ private:
     Report m_report;
     int m_runs = 0;
     std::function<void(int row)> m_onRow;
+    // Drives the progress window of a print or a save; by default it runs to the end.
+    std::function<int(ReportProgressDialog*)> m_onProgress;
+
+    static int runToEnd(ReportProgressDialog* progress)
+    {
+        progress->show();
+        const bool ended = QTest::qWaitFor([&] { return !progress->isVisible(); }, 20000);
+        return ended ? progress->result() : -1;
+    }
+
+    // Cancels a progress window as soon as the given number of pages went.
+    static std::function<int(ReportProgressDialog*)> cancelAfter(int pages)
+    {
+        return [pages](ReportProgressDialog* progress) {
+            QObject::connect(progress, &ReportProgressDialog::progressed, progress, [progress, pages](int sent) {
+                if (sent == pages)
+                    QTest::mouseClick(progress->B_Cancela, Qt::LeftButton);
+            });
+            return runToEnd(progress);
+        };
+    }
 
     // Opens a preview of the test report and runs the scenario once every page is made.
     void preview(ScopedInteraction& interaction, const std::function<void(TCF_Preview7&)>& scenario)
@@ -46,11 +78,14 @@ private:
             scenario(window);
         };
         interaction.onModal = [&](QDialog* dialog) -> int {
+            if (auto* progress = qobject_cast<ReportProgressDialog*>(dialog))
+                return m_onProgress ? m_onProgress(progress) : runToEnd(progress);
             shown(dialog);
             dialog->close();
             return 0;
         };
         window.Execute(&m_report);
+        m_onProgress = nullptr;
         QVERIFY(interaction.texts(ScopedInteraction::Box::Error).isEmpty());
     }
 
@@ -68,7 +103,9 @@ private:
             return -1;
         static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
         int pages = 0;
-        for (auto it = page.globalMatch(QString::fromLatin1(file.readAll())); it.hasNext(); it.next())
+        // The whole file: Qt 5 would end a text made from a byte array at its first NUL.
+        const QByteArray bytes = file.readAll();
+        for (auto it = page.globalMatch(QString::fromLatin1(bytes.constData(), int(bytes.size()))); it.hasNext(); it.next())
             ++pages;
         return pages;
     }
@@ -79,17 +116,18 @@ private Q_SLOTS:
         m_fixture = std::make_unique<SubstituteFixture>();
         QString sql;
         for (int i = 1; i <= 200; ++i)
-            sql += QStringLiteral("INSERT INTO \"tarvo_pec.destino_abate\" VALUES (%1, 'DESTINO %1', 'D');\n").arg(i);
+            sql += QStringLiteral("INSERT INTO \"tarvo_pec.destino_abate\" VALUES (%1, 'DESTINO %1', 'G%2');\n").arg(i).arg((i - 1) / 50 + 1);
         m_fixture->db().exec(sql);
         m_session = m_fixture->session();
         m_query.setConnection(m_session.get());
-        m_query.setSql(QStringLiteral("select id_destino_abate, descricao from tarvo_pec.destino_abate order by 1"));
+        m_query.setSql(QStringLiteral("select id_destino_abate, descricao, sigla from tarvo_pec.destino_abate order by 1"));
         m_provider.setDataSet(&m_query);
         m_rows.setProvider(&m_provider);
         m_rows.open();
-        // 200 rows of 10 mm: eight pages.
+        // 200 rows of 10 mm: eight pages; four groups of 50 rows with an outline node and no header.
         m_report.header().setHeight(20);
         m_report.header().add(ReportElement::Kind::Label, QStringLiteral("title"), QRectF(0, 0, 100, 5)).text(QStringLiteral("Destinos"));
+        m_report.addGroup(QStringLiteral("grupo"), QStringLiteral("SIGLA"), 0, 0).outline = true;
         m_report.detail().setHeight(10);
         m_report.detail().add(ReportElement::Kind::DBText, QStringLiteral("name"), QRectF(0, 0, 100, 4)).field(QStringLiteral("DESCRICAO"));
         m_report.detail().beforePrint = [this] {
@@ -115,7 +153,7 @@ private Q_SLOTS:
                 w.NumEdit1->setFocus();
                 QApplication::processEvents();
             }
-            QCOMPARE(w.L_Status->text(), QStringLiteral("Page 1 of 8"));
+            QCOMPARE(w.L_Status->text(), QStringLiteral("Página 1 de 8"));
         });
         QCOMPARE(m_runs, 1);
     }
@@ -272,6 +310,7 @@ private Q_SLOTS:
         int offered = 0;
         interaction.onPrint = [&](QPrinter& printer) {
             offered = printer.toPage();
+            [&] { QCOMPARE(printer.docName(), QStringLiteral("Report")); }();
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(path);
             printer.setFromTo(2, 3);
@@ -325,6 +364,183 @@ private Q_SLOTS:
         QVERIFY(disabledMidway);
         QCOMPARE(printDialogs, 1);
         QCOMPARE(pagesWhenPrinted, 8);
+    }
+
+    void printingCancelledStopsAfterThePageGoing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+        ScopedInteraction interaction;
+        interaction.onPrint = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        };
+        QString shownWhileGoing;
+        m_onProgress = [&](ReportProgressDialog* progress) {
+            QObject::connect(progress, &ReportProgressDialog::progressed, progress, [&, progress](int sent) {
+                if (sent == 3) {
+                    shownWhileGoing = progress->L_Progresso->text();
+                    QTest::mouseClick(progress->B_Cancela, Qt::LeftButton);
+                }
+            });
+            return runToEnd(progress);
+        };
+        preview(interaction, [](TCF_Preview7&) { QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_P)); });
+        QCOMPARE(shownWhileGoing, QStringLiteral("Página 4 de 8"));
+        QCOMPARE(pdfPages(path), 3);
+    }
+
+    void savesToPdfWithProgressAndCancel()
+    {
+        QTemporaryDir dir;
+        ScopedInteraction interaction;
+        QString suggested;
+        QString path = dir.filePath(QStringLiteral("dia.pdf"));
+        interaction.onSaveFile = [&](const QString& name) {
+            suggested = name;
+            return path;
+        };
+        preview(interaction, [](TCF_Preview7& w) { QTest::mouseClick(w.B_Salva, Qt::LeftButton); });
+        QCOMPARE(suggested, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Report.pdf")));
+        QCOMPARE(pdfPages(path), 8);
+        // Cancelled half way: no file is left behind.
+        path = dir.filePath(QStringLiteral("parte.pdf"));
+        m_onProgress = cancelAfter(4);
+        preview(interaction, [](TCF_Preview7&) { QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_S)); });
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // One node per group and, inside it, per page; filled in while pages come; a click shows
+    // the group's place.
+    void outlineTreeAndClick()
+    {
+        int nodesMidway = -1;
+        TCF_Preview7* shownWindow = nullptr;
+        m_onRow = [&](int row) {
+            if (row == 120 && shownWindow)
+                QTimer::singleShot(0, shownWindow, [&] { nodesMidway = shownWindow->ppOutline->outline()->rowCount(); });
+        };
+        ScopedInteraction interaction;
+        TCF_Preview7 window;
+        shownWindow = &window;
+        interaction.onModal = [&](QDialog* dialog) -> int {
+            dialog->show();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(window.executed() && !window.ppViewer1->isGenerating(), 10000); }();
+            ReportOutlineModel* outline = window.ppOutline->outline();
+            QStringList groups;
+            for (int r = 0; r < outline->rowCount(); ++r)
+                groups << outline->index(r, 0).data().toString();
+            [&] {
+                QCOMPARE(groups, (QStringList{"G1", "G2", "G3", "G4"}));
+                const QModelIndex g1 = outline->index(0, 0);
+                QCOMPARE(outline->rowCount(g1), 2);
+                QCOMPARE(outline->index(1, 0, g1).data().toString(), QStringLiteral("Página 2"));
+                const QModelIndex g3 = outline->index(2, 0);
+                QTest::mouseClick(window.ppOutline->viewport(), Qt::LeftButton, Qt::NoModifier, window.ppOutline->visualRect(g3).center());
+                QCOMPARE(window.ppViewer1->absolutePageNo(), outline->node(g3)->page);
+                QVERIFY(window.ppViewer1->verticalPosition() > 0); // the group starts inside its page
+                QCOMPARE(window.NumEdit1->Value(), double(outline->node(g3)->page));
+            }();
+            dialog->close();
+            return 0;
+        };
+        window.Execute(&m_report);
+        m_onRow = nullptr;
+        QVERIFY2(nodesMidway >= 2 && nodesMidway < 4, qPrintable(QString::number(nodesMidway)));
+    }
+
+    void thumbnailsFollowThePageAndPage()
+    {
+        preview([](TCF_Preview7& w) {
+            ReportThumbnailView& thumbs = *w.ppThumbnails;
+            QCOMPARE(thumbs.model()->rowCount(), 8);
+            // Drawn when in sight only: the first pages, not the whole day.
+            QApplication::processEvents();
+            const int inSight = thumbs.viewport()->height() / thumbs.visualRect(thumbs.model()->index(0, 0)).height() + 1;
+            QVERIFY(thumbs.thumbnails()->drawnCount() > 0);
+            QVERIFY2(thumbs.thumbnails()->drawnCount() <= inSight, qPrintable(QString::number(thumbs.thumbnails()->drawnCount())));
+            w.SpeedButton6Click(w.SpeedButton6);
+            QCOMPARE(thumbs.currentIndex().row(), 7);
+            const QModelIndex third = thumbs.model()->index(2, 0);
+            thumbs.scrollTo(third);
+            QTest::mouseClick(thumbs.viewport(), Qt::LeftButton, Qt::NoModifier, thumbs.visualRect(third).center());
+            QCOMPARE(w.ppViewer1->absolutePageNo(), 3);
+            QCOMPARE(thumbs.currentIndex().row(), 2);
+        });
+    }
+
+    void findBarSearchesAcrossPages()
+    {
+        preview([](TCF_Preview7& w) {
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_F));
+            QLineEdit* find = w.ppFindBar->FindText;
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(find));
+            QCOMPARE(find->selectedText(), QStringLiteral("<FindText>"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("destino 15"));
+            QCOMPARE(find->text(), QStringLiteral("destino 15"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(w.ppViewer1->absolutePageNo(), 1); // DESTINO 15, row 15
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(w.ppViewer1->absolutePageNo(), 6); // DESTINO 150, row 150
+            const TextMatch match = w.ppViewer1->currentMatch();
+            QCOMPARE(w.ppViewer1->page(match.page).items[size_t(match.item)].text, QStringLiteral("DESTINO 150"));
+            QCOMPARE(w.NumEdit1->Value(), 6.0);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+            QCOMPARE(w.ppViewer1->absolutePageNo(), 1);
+            find->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("DESTINO 999"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(w.L_Status->text(), QStringLiteral("Texto \"DESTINO 999\" não encontrado"));
+            QVERIFY(!w.ppViewer1->currentMatch().isValid());
+        });
+    }
+
+    // A search started while pages are being made goes on as they come.
+    void searchGoesOnIntoPagesStillToCome()
+    {
+        ScopedInteraction interaction;
+        TCF_Preview7 window;
+        bool waited = false;
+        m_onRow = [&](int row) {
+            if (row == 40)
+                QTimer::singleShot(0, &window, [&] {
+                    window.ppViewer1->findNext(QStringLiteral("destino 190"));
+                    waited = window.ppViewer1->isSearching();
+                });
+        };
+        interaction.onModal = [&](QDialog* dialog) -> int {
+            dialog->show();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(window.executed() && !window.ppViewer1->isGenerating(), 10000); }();
+            dialog->close();
+            return 0;
+        };
+        window.Execute(&m_report);
+        m_onRow = nullptr;
+        QVERIFY(waited);
+        QCOMPARE(window.ppViewer1->currentMatch().page, 7);
+        QCOMPARE(window.ppViewer1->absolutePageNo(), 8);
+    }
+
+    // The paging group keeps its design size; every zoom entry fits the list's text field in
+    // the font in use.
+    void toolStripFitsItsTexts()
+    {
+        TCF_Preview7 window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* paging = window.findChild<QWidget*>(QStringLiteral("Panel2"));
+        QCOMPARE(paging->size(), QSize(155, 49));
+        const QRect last(window.SpeedButton6->mapTo(paging, QPoint(0, 0)), window.SpeedButton6->size());
+        QVERIFY(paging->contentsRect().contains(last)); // the row fits the group
+        QComboBox* zoom = window.ZelvorComboBox1;
+        QStyleOptionComboBox option;
+        option.initFrom(zoom);
+        option.editable = false;
+        const QRect field = zoom->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, zoom);
+        for (int i = 0; i < zoom->count(); ++i)
+            QVERIFY2(zoom->fontMetrics().horizontalAdvance(zoom->itemText(i)) <= field.width(), qPrintable(zoom->itemText(i)));
+        QVERIFY(zoom->width() >= 124);
     }
 
     void closingWhileProducingStopsCleanly()

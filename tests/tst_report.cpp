@@ -13,11 +13,16 @@
 #include <QFontInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cmath>
 #include <QtTest>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 namespace {
 
 const QDateTime Day(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+const QString Miudos = QStringLiteral("MIÚDOS BOVINOS CONGELADOS");
 const QStringList TypeNames = {"Escala de Abate", "Relatório de Abate", "Sintese de Abate", "Mapeamento de Camaras",
                                "Verificação de pH PSO/PHS", "Previsao da Desossa", "Mapeamento de Desossa",
                                "Mapemamento de Expedicao", "Sintese de Desossa (Producao)", "Conferencia de Expedicao"};
@@ -74,6 +79,17 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', NULL), (7
                        .arg(2000 + i)
                        .arg(i < 6 ? 7000 : 7001);
         }
+        // Two products sold under one description, in paper boxes, one produced at a time of day.
+        sql += QStringLiteral(R"SQL(
+INSERT INTO "tarvo_ven.produto" VALUES (3, 13, 'MIÚDOS BOVINOS CONGELADOS', 'CX PAPELAO', 'SCO'),
+                                       (4, 14, 'MIÚDOS BOVINOS CONGELADOS', 'CX PAPELAO', 'SCO');
+INSERT INTO "tarvo_mat.material" VALUES (13), (14);
+INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7002, 1, '1234050324', NULL), (7003, 1, '1234040324', NULL);
+INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (3000, 100, 3, '2024-03-05 00:00:00', 20), (3001, 100, 3, '2024-03-05 00:00:00', 20),
+                                                (4000, 100, 4, '2024-03-04 14:30:00', 15);
+INSERT INTO "tarvo_pcp.lote_entrada" VALUES (3000, 7002, NULL, 0, 1234, NULL, NULL), (3001, 7002, NULL, 0, 1234, NULL, NULL),
+                                            (4000, 7003, NULL, 0, 1234, NULL, NULL);
+)SQL");
         m_fixture->db().exec(sql);
         m_session = m_fixture->session();
         m_session->setTypeMapping(TGlobal_Library::dataTypeMapping());
@@ -97,7 +113,8 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', NULL), (7
         QVERIFY2(alcatra.size() >= 10, "ten blocks of 50 rows take at least ten pages");
         QCOMPARE(alcatra.first(), 0);
         QCOMPARE(bife.first(), alcatra.last() + 1);
-        QCOMPARE(alcatra.size() + bife.size(), int(m_pages.pages().size()));
+        QCOMPARE(pagesOf(Miudos), QList<int>{bife.last() + 1});
+        QCOMPARE(alcatra.size() + bife.size() + 1, int(m_pages.pages().size()));
         for (int p = 0; p < int(m_pages.pages().size()); ++p) {
             QCOMPARE(m_pages.texts(p, QStringLiteral("ppDBText1")), QStringList{"FRIGORÍFICO SÃO JOSÉ"});
             QCOMPARE(m_pages.texts(p, QStringLiteral("ppDBText8")), QStringList{"UNIÃO EUROPEIA"});
@@ -107,7 +124,7 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', NULL), (7
 
     void codesLoadOncePerProductAndRepeatOnItsPages()
     {
-        QCOMPARE(m_sheet->codeQueries(), 2);
+        QCOMPARE(m_sheet->codeQueries(), 4); // the last group holds two products
         const QStringList alcatra = pagesOf(QStringLiteral("ALCATRA")).isEmpty() ? QStringList()
                                                                                   : m_pages.texts(0, QStringLiteral("ppMemo1"));
         QCOMPARE(alcatra, QStringList{QString()}); // boxes without lots: one empty code
@@ -118,6 +135,86 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', NULL), (7
                  qPrintable(codes[0]));
         for (int p : bife)
             QCOMPARE(m_pages.texts(p, QStringLiteral("ppMemo1")), codes);
+    }
+
+    void aGroupOfTwoProductsListsTheCodesOfBoth()
+    {
+        const QStringList first = m_data->loadCodes(3);
+        const QStringList second = m_data->loadCodes(4);
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(second.size(), 1);
+        QVERIFY(second[0] < first[0]);
+        const int page = pagesOf(Miudos).value(0);
+        QCOMPARE(m_pages.texts(page, QStringLiteral("ppMemo1")), QStringList{second[0] + QLatin1Char('/') + first[0]});
+        QCOMPARE(m_pages.texts(page, QStringLiteral("ppDBText7")), QStringList{"3"});
+    }
+
+    // Fixed-size texts show what fits their box, auto-sized ones get a box that fits them: the
+    // kind of package does not run into the weight, and a time of day does not run into the
+    // next column.
+    void textsStayInsideTheirBoxes()
+    {
+        QImage device(1, 1, QImage::Format_ARGB32);
+        device.setDotsPerMeterX(int(std::lround(1200 / 0.0254)));
+        device.setDotsPerMeterY(int(std::lround(1200 / 0.0254)));
+        for (const ReportPage& page : m_pages.pages()) {
+            for (const DisplayItem& item : page.items) {
+                if (item.kind != DisplayItem::Kind::Text)
+                    continue;
+                QFont font(item.fontFamily);
+                font.setPointSizeF(item.fontPoints);
+                font.setBold(item.bold);
+                const double width = QFontMetricsF(font, &device).horizontalAdvance(item.text) / 1200 * 25.4;
+                QVERIFY2(width <= item.rect.width() + 0.001, qPrintable(QStringLiteral("%1 '%2' on page %3: %4 mm in %5 mm")
+                                                                          .arg(item.element, item.text)
+                                                                          .arg(page.number)
+                                                                          .arg(width)
+                                                                          .arg(item.rect.width())));
+            }
+        }
+        const int page = pagesOf(Miudos).value(0);
+        QCOMPARE(m_pages.texts(page, QStringLiteral("ppDBText5")), QStringList{"CX"});
+        QVERIFY(m_pages.texts(page, QStringLiteral("ppDBText11")).contains(QStringLiteral("04/03/2024")));
+        QCOMPARE(m_pages.texts(page, QStringLiteral("ppLabel19")), QStringList{"Conferência"});
+        QCOMPARE(m_pages.texts(page, QStringLiteral("ppLabel9")), QStringList{"Registros Analisados"});
+    }
+
+    // Products, the report types inside each, and the pages each type block prints on.
+    void outlineHoldsProductsTypesAndPages()
+    {
+        const std::vector<OutlineNode>& outline = m_sheet->ppRelatorio.outline();
+        std::vector<OutlineNode> carried;
+        for (const ReportPage& page : m_pages.pages())
+            carried.insert(carried.end(), page.outline.begin(), page.outline.end());
+        QCOMPARE(carried.size(), outline.size());
+        QStringList products;
+        QMap<QString, QStringList> types;
+        QMap<QString, QList<int>> pages; // product and type -> pages
+        QString product;
+        QString type;
+        for (const OutlineNode& node : outline) {
+            if (node.level == 0) {
+                product = node.text;
+                products << product;
+            } else if (node.level == 1) {
+                type = node.text;
+                types[product] << type;
+            } else {
+                QCOMPARE(node.level, 2);
+                QCOMPARE(node.text, QStringLiteral("Página %1").arg(node.page));
+                pages[product + QLatin1Char('/') + type] << node.page;
+            }
+            QVERIFY(m_pages.texts(node.page - 1, QStringLiteral("ppDBText6")).contains(product));
+        }
+        QCOMPARE(products, (QStringList{"ALCATRA", "BIFE", Miudos}));
+        for (const QString& p : products)
+            QCOMPARE(types[p], TypeNames);
+        QCOMPARE(pages[QStringLiteral("ALCATRA/") + TypeNames[0]], (QList<int>{1, 2})); // a block over two pages
+        const int bife = pagesOf(QStringLiteral("BIFE")).first() + 1;
+        QCOMPARE(pages[QStringLiteral("BIFE/") + TypeNames[0]], QList<int>{bife});
+        // The first type node of a product starts where its first row prints, under the product header.
+        const auto first = std::find_if(outline.begin(), outline.end(), [](const OutlineNode& n) { return n.level == 1; });
+        QCOMPARE(first->topMm, 6.35 + 34.396 + 38.1);
     }
 
     void tenBlocksInTypeOrderKeptTogether()
@@ -238,6 +335,37 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', NULL), (7
         for (const char* expected : {"FRIGORÍFICO SÃO JOSÉ", "RELATÓRIO DE PRÉ-EMBARQUE", "Códigos de Rastreabilidade:",
                                      "Usuário:", "Emissão:", "Page 1"})
             QVERIFY2(page.contains(QString::fromUtf8(expected)), expected);
+    }
+
+    // The PDF's bookmarks, read back: the same tree as the outline, each opening its page.
+    void pdfCarriesTheOutlineAsBookmarks()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+        PdfOutput output(path);
+        const int pages = m_sheet->run(output);
+        output.finish();
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(path).constData());
+        QCOMPARE(int(QPDFPageDocumentHelper(pdf).getAllPages().size()), pages);
+        QPDFOutlineDocumentHelper outline(pdf);
+        auto titles = [](std::vector<QPDFOutlineObjectHelper> items) {
+            QStringList list;
+            for (QPDFOutlineObjectHelper& item : items)
+                list << QString::fromStdString(item.getTitle());
+            return list;
+        };
+        std::vector<QPDFOutlineObjectHelper> products = outline.getTopLevelOutlines();
+        QCOMPARE(titles(products), (QStringList{"ALCATRA", "BIFE", Miudos}));
+        std::vector<QPDFOutlineObjectHelper> types = products[0].getKids();
+        QCOMPARE(titles(types), TypeNames);
+        std::vector<QPDFOutlineObjectHelper> firstBlock = types[0].getKids();
+        QCOMPARE(titles(firstBlock), (QStringList{"Página 1", "Página 2"}));
+        const QPDFObjectHandle second = QPDFPageDocumentHelper(pdf).getAllPages()[1].getObjectHandle();
+        QVERIFY(firstBlock[1].getDestPage().getObjGen() == second.getObjGen());
+        const int bife = pagesOf(QStringLiteral("BIFE")).first();
+        const QPDFObjectHandle bifePage = QPDFPageDocumentHelper(pdf).getAllPages()[size_t(bife)].getObjectHandle();
+        QVERIFY(products[1].getDestPage().getObjGen() == bifePage.getObjGen());
     }
 };
 

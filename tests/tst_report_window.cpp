@@ -11,6 +11,7 @@
 #include "PreEmbarqueModule.h"
 #include "PreEmbarqueReportData.h"
 #include "Query.h"
+#include "ReportProgressDialog.h"
 #include "ReportViewer.h"
 #include "RowSet.h"
 #include "ScopedInteraction.h"
@@ -241,6 +242,55 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         QCOMPARE(form.lbPedido->text(), QStringLiteral("<Todos>"));
     }
 
+    // Typed as a person types it: a click in the box, then the digits; and again after the
+    // date was cleared. Up arrow on a cleared date starts from today, never from year 100.
+    void dateEditTakesTyping()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        DateEdit* edit = form.cxDateEditData;
+        QLineEdit* text = edit->findChild<QLineEdit*>();
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(text->width() / 2, text->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("05032024"));
+        QCOMPARE(edit->date(), QDate(2024, 3, 5));
+        // A first click at the year's end takes a whole date too.
+        form.DBLookupComboBox1->setFocus();
+        QTRY_VERIFY(!edit->hasFocus());
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(text->width() - 2, text->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("06042025"));
+        QCOMPARE(edit->date(), QDate(2025, 4, 6));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QVERIFY(edit->isCleared());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("17042023"));
+        QCOMPARE(edit->date(), QDate(2023, 4, 17));
+        QVERIFY(!edit->isCleared());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QVERIFY(edit->isCleared());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QVERIFY(!edit->isCleared());
+        QVERIFY2(qAbs(edit->date().daysTo(QDate::currentDate())) <= 1, qPrintable(edit->date().toString(Qt::ISODate)));
+    }
+
+    void firstFocusIsTheCompanyList()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.DBLookupComboBoxEmpresa));
+        QList<QWidget*> chain;
+        for (QWidget* w = form.DBLookupComboBoxEmpresa; chain.size() < 4; w = w->nextInFocusChain()) {
+            // The text box inside the date edit is the edit's own stop.
+            if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && !chain.contains(w->parentWidget()))
+                chain << w;
+        }
+        QCOMPARE(chain, (QList<QWidget*>{form.DBLookupComboBoxEmpresa, form.cxDateEditData, form.DBLookupComboBox1, form.EditPedido}));
+    }
+
     void noDestinationIsAConversionError()
     {
         TF_RControlePreEmbarque form(Global_Library->DBXConnection);
@@ -316,6 +366,65 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         QCOMPARE(dialogs, 1);
         QCOMPARE(errors(), QStringList());
         QCOMPARE(form.data()->cds_Relatorio->recordCount(), 10);
+    }
+
+    // The rows load under the wait cursor with a word in the window; both go when they are there.
+    void loadingShowsTheWaitCursorAndAStatus()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        form.DBLookupComboBox1->setKeyValue(1);
+        form.cxDateEditData->setDate(m_day);
+        QStringList whileLoading;
+        connect(form.data()->cds_Relatorio, &RowSet::rowsReset, &form, [&] {
+            if (!form.data()->cds_Relatorio->isActive())
+                return; // closed before the new rows come
+            const QCursor* cursor = QApplication::overrideCursor();
+            whileLoading << QStringLiteral("%1 %2").arg(cursor ? int(cursor->shape()) : -1).arg(form.L_Aguarde->text());
+        });
+        m_ui->onModal = [&](QDialog* dialog) -> int {
+            whileLoading << QStringLiteral("preview %1 %2").arg(QApplication::overrideCursor() ? 1 : 0).arg(form.L_Aguarde->text());
+            dialog->close();
+            return 0;
+        };
+        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+        QCOMPARE(whileLoading.value(0), QStringLiteral("%1 Consultando os dados do relatório ...").arg(int(Qt::WaitCursor)));
+        QCOMPARE(whileLoading.last(), QStringLiteral("preview 0 "));
+    }
+
+    // Printing from the window: the job is named "Report" and the pages go under a progress
+    // window that the user may cancel.
+    void printNamesTheJobAndShowsProgress()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("impresso.pdf"));
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        form.DBLookupComboBox1->setKeyValue(1);
+        form.cxDateEditData->setDate(m_day);
+        QString job;
+        m_ui->onPrint = [&](QPrinter& printer) {
+            job = printer.docName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        };
+        QString progressShown;
+        m_ui->onModal = [&](QDialog* dialog) -> int {
+            auto* progress = qobject_cast<ReportProgressDialog*>(dialog);
+            if (!progress)
+                return 0;
+            progress->show();
+            progressShown = progress->L_Progresso->text();
+            const bool ended = QTest::qWaitFor([&] { return !progress->isVisible(); }, 10000);
+            return ended ? progress->result() : -1;
+        };
+        QTest::mouseClick(form.B_Imprime, Qt::LeftButton);
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(job, QStringLiteral("Report"));
+        QCOMPARE(progressShown, QStringLiteral("Página 1"));
+        QVERIFY(QFileInfo(path).size() > 0);
+        QVERIFY(!form.botaoClicado());
     }
 
     void modalExportChecksTheServerClock_data()

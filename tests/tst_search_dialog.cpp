@@ -6,6 +6,7 @@
 #include "DataGridHeader.h"
 #include "DatabaseError.h"
 #include "HourglassCursor.h"
+#include "Person.h"
 #include "Query.h"
 #include "RowSet.h"
 #include "ScopedInteraction.h"
@@ -124,29 +125,30 @@ private:
     {
         const QString what = step.section(QLatin1Char(':'), 0, 0);
         const QString arg = step.section(QLatin1Char(':'), 1);
-        QWidget* focus = QApplication::focusWidget();
         DataGridHeader* header = d.cxGrid1->header();
         if (what == QLatin1String("type")) {
-            QTest::keyClicks(focus, arg);
+            Person::type(arg);
         } else if (what == QLatin1String("key")) {
-            QTest::keyClick(focus, Qt::Key(keyNamed(arg)));
+            Person::press(keyNamed(arg));
         } else if (what == QLatin1String("selectall")) {
-            QTest::keySequence(focus, QKeySequence::SelectAll);
+            Person::press(QKeySequence(QKeySequence::SelectAll));
         } else if (what == QLatin1String("title") || what == QLatin1String("ctrltitle")) {
             QTest::mouseClick(header->viewport(), Qt::LeftButton,
                               what == QLatin1String("ctrltitle") ? Qt::ControlModifier : Qt::NoModifier, header->titlePoint(arg.toInt()));
         } else if (what == QLatin1String("click")) {
             auto* w = d.findChild<QWidget*>(arg);
             QVERIFY2(w, qPrintable(arg));
-            QTest::mouseClick(w, Qt::LeftButton);
+            Person::click(w);
         } else if (what == QLatin1String("column")) {
             d.ComboBox1->setCurrentIndex(d.ComboBox1->findText(arg));
         } else if (what == QLatin1String("row") || what == QLatin1String("dclick")) {
             QTableView* v = d.cxGrid1DBTableView1;
             const QPoint at = v->visualRect(v->model()->index(arg.toInt(), 1)).center();
             QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-            if (what == QLatin1String("dclick"))
+            if (what == QLatin1String("dclick")) {
                 QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            }
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
@@ -262,6 +264,10 @@ private Q_SLOTS:
         QTest::newRow("client: emptying the box shows every row")
             << -1 << pgWordSearch << Captioned << 2 << 3 << QString() << QStringList{"type:x", "selectall", "key:Backspace"}
             << QStringList{Uncaptioned} << 307 << box << "~";
+        QTest::newRow("client: the entry after a ROWID entry filters its own column")
+            << -1 << pgWordSearch << rowid << 2 << 3 << QString() << QStringList{"type:hong"}
+            << QStringList{"SELECT * FROM (select rowid , descricao  from tarvo_pec.destino_abate where id_destino_abate < 100)"} << 1 << box
+            << "~";
         QTest::newRow("client: order field after the parenthesis, Enter in the grid confirms")
             << -1 << pgWordSearch << Captioned << 2 << 3 << QString("DESCRICAO") << QStringList{"type:hong", "key:Return", "key:Return"}
             << QStringList{Uncaptioned + "ORDER BY \"DESCRICAO\""} << 1 << QString() << "3";
@@ -419,12 +425,12 @@ private Q_SLOTS:
         QList<int> fetched;
         const Run r = run(call, [&](TF_PesquisaGlobal_qv& d) {
             fetched << d.cdsPesquisa->recordCount();
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("lote"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            Person::type(QStringLiteral("lote"));
+            Person::press(Qt::Key_Return);
             fetched << d.cdsPesquisa->recordCount();
             QTest::mouseClick(d.cxGrid1->header()->viewport(), Qt::LeftButton, Qt::NoModifier, d.cxGrid1->header()->titlePoint(1));
             fetched << d.cdsPesquisa->recordCount();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+            Person::press(Qt::Key_End, Qt::ControlModifier);
             QTRY_COMPARE(d.cdsPesquisa->recordCount(), 100);
             QVERIFY(!d.cdsPesquisa->allFetched());
         });
@@ -457,22 +463,22 @@ private Q_SLOTS:
             QCOMPARE(d.cxGrid1->columnCount(), 1);
             QCOMPARE(d.cxGrid1->columnCaption(0), QStringLiteral("Nome"));
             d.ComboBox1->setCurrentIndex(d.ComboBox1->findText(QStringLiteral("Sigla")));
-            QTest::keyClicks(d.Word_Search, QStringLiteral("hk"));
-            QTest::keyClick(d.Word_Search, Qt::Key_Return);
+            Person::type(QStringLiteral("hk"));
+            Person::press(Qt::Key_Return);
             QVERIFY(!QApplication::overrideCursor());
             QVERIFY(d.isVisible());
             QCOMPARE(d.cxGrid1->rowCount(), 0);
 
             m_session->setParam(Connection::DatabaseParam, m_fixture->path() + QStringLiteral(".gone"));
             d.ComboBox1->setCurrentIndex(d.ComboBox1->findText(QStringLiteral("Nome")));
-            QTest::mouseClick(d.Word_Search, Qt::LeftButton);
-            QTest::keySequence(d.Word_Search, QKeySequence::SelectAll);
-            QTest::keyClicks(d.Word_Search, QStringLiteral("hong"));
-            QTest::keyClick(d.Word_Search, Qt::Key_F3);
+            Person::click(d.Word_Search);
+            Person::press(QKeySequence(QKeySequence::SelectAll));
+            Person::type(QStringLiteral("hong"));
+            Person::press(Qt::Key_F3);
             QVERIFY(!QApplication::overrideCursor());
             m_session->setParam(Connection::DatabaseParam, m_fixture->path());
             m_session->execute(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY ") + SubstituteFixture::RolePassword, {});
-            QTest::mouseClick(d.B_Localiza, Qt::LeftButton);
+            Person::click(d.B_Localiza);
             rows = d.cxGrid1->rowCount();
         });
         errors = r.errors;
@@ -482,19 +488,17 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
     }
 
-    void showingAgainAfterARestoreKeepsTheFocus()
+    void restoringOrReactivatingKeepsTheFocus()
     {
         Call call;
         QString before, after;
         run(call, [&](TF_PesquisaGlobal_qv& d) {
             QCOMPARE(QApplication::focusWidget(), d.Word_Search);
-            QTest::keyClicks(d.Word_Search, QStringLiteral("hong"));
-            QTest::keyClick(d.Word_Search, Qt::Key_Return);
+            Person::type(QStringLiteral("hong"));
+            Person::press(Qt::Key_Return);
             before = QApplication::focusWidget()->objectName();
-            d.showMinimized();
-            QTRY_VERIFY(d.isMinimized());
-            d.showNormal();
-            QVERIFY(QTest::qWaitForWindowActive(&d));
+            Person::minimiseAndRestore(&d);
+            Person::switchAwayAndBack(&d);
             after = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
             QCOMPARE(d.Word_Search->selectedText(), QString());
         });
@@ -509,9 +513,9 @@ private Q_SLOTS:
         QList<bool> enabled;
         run(call, [&](TF_PesquisaGlobal_qv& d) {
             enabled << d.B_Localiza->isEnabled();
-            QTest::keyClick(d.Word_Search, Qt::Key_A);
+            Person::press(Qt::Key_A);
             enabled << d.B_Localiza->isEnabled();
-            QTest::keyClick(d.Word_Search, Qt::Key_Backspace);
+            Person::press(Qt::Key_Backspace);
             enabled << d.B_Localiza->isEnabled();
         });
         QCOMPARE(enabled, (QList<bool>{false, true, false}));

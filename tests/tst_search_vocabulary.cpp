@@ -157,6 +157,9 @@ private Q_SLOTS:
         const ColumnList::Result r = ColumnList::build(names, defaultField);
         QCOMPARE(r.entries, entries);
         QCOMPARE(r.selected, selected);
+        // Each entry still names its own column among the names.
+        for (int e = 0; e < r.entries.size(); ++e)
+            QCOMPARE(names.at(r.namePosition(e)), r.entries.at(e));
     }
 
     void extraiCampos_data()

@@ -11,17 +11,20 @@
 #include "PreEmbarqueReport.h"
 #include "PreEmbarqueReportData.h"
 #include "RowSet.h"
+#include "SearchCommand.h"
 #include "ToolSupport.h"
 #include "SubstituteServer.h"
 #include "TGlobal_Library.h"
+#include "Tquorvane.h"
 #include "UMapeamentoDadosParaJSON.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QDate>
 #include <QLocale>
 #include <QStringList>
 #include <QTextStream>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -35,10 +38,18 @@ const char* const usage =
     "  preembarque companies --connect FILE\n"
     "  preembarque destinations --connect FILE\n"
     "  preembarque mapping [TABLE]\n"
+    "  preembarque check-document (--cpf | --cnpj) [TEXT...]\n"
+    "  preembarque search --connect FILE (--sql TEXT | --sql-file FILE) [--result N] [--default N] [--operator N]\n"
+    "                     [--packet N] [--order NAME] [--screenshot FILE [--type TEXT]]\n"
     "\n"
     "Deployment settings come from the file named by PREEMBARQUE_CONFIG, or from\n"
     "preembarque.conf beside the program. Without --empresa the company is the one in force\n"
-    "on the server; order and destination 0 (the default) mean all.\n";
+    "on the server; order and destination 0 (the default) mean all.\n"
+    "\n"
+    "search opens the search dialog over the query and prints the value of column --result\n"
+    "(default 1) of the row confirmed; it exits 1 when the dialog is cancelled. --packet -1 (the\n"
+    "default) loads every row and filters them as you type; any other size fetches packets and\n"
+    "searches and sorts on the server. It needs a display, except with --screenshot.\n";
 
 int demoDb(const QStringList& args)
 {
@@ -294,17 +305,50 @@ int mapping(const QStringList& args)
     return 0;
 }
 
+// Checks registration numbers with the document edit's rule, one verdict a line; without
+// texts on the command line, each line of the standard input is one text.
+int checkDocument(QStringList args)
+{
+    const QString kind = args.isEmpty() ? QString() : args.takeFirst();
+    if (kind != QLatin1String("--cpf") && kind != QLatin1String("--cnpj"))
+        throw UsageError("check-document needs --cpf or --cnpj first");
+    const auto valid = kind == QLatin1String("--cpf") ? &Tquorvane::ValidaCPF : &Tquorvane::ValidaCNPJ;
+    const auto check = [valid](const QString& text) {
+        out() << text << '\t' << (valid(text) ? "valid" : "invalid") << '\n';
+    };
+    if (!args.isEmpty()) {
+        for (const QString& text : args)
+            check(text);
+        return 0;
+    }
+    QTextStream in(stdin);
+    QString line;
+    while (in.readLineInto(&line)) {
+        // A list saved on Windows ends its lines with a carriage return, which is no part of the text.
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        check(line);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Reports measure and draw text: a GUI application, off screen where there is no display.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+    // Reports measure and draw text and the search opens a window: a widgets application, off
+    // screen where there is no display. Checking documents needs neither a screen nor the
+    // database: a plain application, so that a script reading its output hears nothing from a
+    // windowing system.
+    const bool plain = argc > 1 && qstrcmp(argv[1], "check-document") == 0;
+    if (!plain && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    SubstituteServer::registerDriver();
-    QStringList args = app.arguments().mid(1);
+    const std::unique_ptr<QCoreApplication> app = plain ? std::make_unique<QCoreApplication>(argc, argv)
+                                                        : std::make_unique<QApplication>(argc, argv);
+    if (!plain)
+        SubstituteServer::registerDriver();
+    QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     try {
         if (command == QLatin1String("demo-db"))
@@ -313,6 +357,8 @@ int main(int argc, char** argv)
             return summary(args);
         if (command == QLatin1String("mapping"))
             return mapping(args);
+        if (command == QLatin1String("check-document"))
+            return checkDocument(args);
         if (command == QLatin1String("report"))
             return report(args);
         if (command == QLatin1String("rows"))
@@ -323,6 +369,8 @@ int main(int argc, char** argv)
             return list(args, true);
         if (command == QLatin1String("destinations"))
             return list(args, false);
+        if (command == QLatin1String("search"))
+            return searchCommand(args);
         if (command.isEmpty() || command == QLatin1String("--help") || command == QLatin1String("help")) {
             out() << usage;
             return command.isEmpty() ? 2 : 0;

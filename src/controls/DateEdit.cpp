@@ -1,5 +1,6 @@
 #include "DateEdit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -12,6 +13,7 @@ DateEdit::DateEdit(QWidget* parent)
     setMinimumDate(QDate(100, 1, 1));
     setSpecialValueText(QStringLiteral(" "));
     setDate(QDate::currentDate());
+    lineEdit()->installEventFilter(this);
 }
 
 void DateEdit::keyPressEvent(QKeyEvent* event)
@@ -21,5 +23,38 @@ void DateEdit::keyPressEvent(QKeyEvent* event)
         clearDate();
         return;
     }
+    if (isCleared()) {
+        // An empty box has no sections to type into or step: it takes today's date with the day
+        // selected, so that typed digits fill it from the day on and the arrows start from today.
+        const bool digit = event->text().size() == 1 && event->text().at(0).isDigit();
+        const bool step = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp ||
+                          event->key() == Qt::Key_PageDown;
+        if (digit || step) {
+            setDate(QDate::currentDate());
+            setSelectedSection(QDateTimeEdit::DaySection);
+            if (step)
+                return;
+        }
+    }
     QDateEdit::keyPressEvent(event);
+}
+
+bool DateEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // The click that brings the focus selects the day once the text box has placed its cursor,
+    // wherever the click fell: the digits of a date typed next fill it from the day on, as in a
+    // masked box entered whole, instead of being refused by a full section.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && m_selectOnPress) {
+        m_selectOnPress = false;
+        const bool handled = QDateEdit::eventFilter(watched, event);
+        setSelectedSection(QDateTimeEdit::DaySection);
+        return handled;
+    }
+    return QDateEdit::eventFilter(watched, event);
+}
+
+void DateEdit::focusInEvent(QFocusEvent* event)
+{
+    QDateEdit::focusInEvent(event);
+    m_selectOnPress = event->reason() == Qt::MouseFocusReason;
 }

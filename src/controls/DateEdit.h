@@ -16,4 +16,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    bool m_selectOnPress = false; // the focus came with a click still to be seen
 };

@@ -3,6 +3,9 @@
 #include "ApplicationErrors.h"
 #include "GuardedConnect.h"
 #include "Interaction.h"
+#include "ReportFindBar.h"
+#include "ReportOutlineView.h"
+#include "ReportThumbnailView.h"
 #include "ReportViewer.h"
 #include "TNumEdit.h"
 
@@ -14,6 +17,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,7 +60,7 @@ QWidget* group(QWidget* parent, const QString& name, const QString& labelName, c
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(4, 1, 4, 1);
+    layout->setContentsMargins(4, 0, 4, 0); // caption and row within the design height
     layout->setSpacing(1);
     auto* label = new QLabel(caption, panel);
     label->setObjectName(labelName);
@@ -83,6 +87,7 @@ TCF_Preview7::TCF_Preview7(QWidget* parent)
     auto* bar = new QHBoxLayout(toolBar);
     bar->setContentsMargins(2, 2, 2, 2);
     buildCommandButtons(toolBar, bar);
+    buildFileCommand(toolBar, bar);
     bar->addWidget(buildPagingGroup(toolBar));
     bar->addWidget(buildZoomGroup(toolBar));
     bar->addStretch();
@@ -95,10 +100,17 @@ TCF_Preview7::TCF_Preview7(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar);
-    layout->addWidget(ppViewer1, 1);
+    // The tool bar's bottom edge line.
+    auto* edge = new QFrame(this);
+    edge->setObjectName(QStringLiteral("ToolBar1Edge"));
+    edge->setFrameShape(QFrame::HLine);
+    edge->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(edge);
+    layout->addWidget(buildViewerArea(), 1);
     layout->addWidget(buildStatusLine());
 
     buildMenu();
+    buildFindCommand();
     bindHandlers();
 }
 
@@ -136,6 +148,7 @@ QWidget* TCF_Preview7::buildPagingGroup(QWidget* toolBar)
     for (QWidget* w : {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(NumEdit1),
                        static_cast<QWidget*>(SpeedButton5), static_cast<QWidget*>(SpeedButton6)})
         pagingLayout->addWidget(w);
+    paging->setFixedSize(155, 49);
     return paging;
 }
 
@@ -147,7 +160,9 @@ QWidget* TCF_Preview7::buildZoomGroup(QWidget* toolBar)
     zoomLayout->setContentsMargins(0, 0, 0, 0);
     ZelvorComboBox1 = new QComboBox(zoomRow);
     ZelvorComboBox1->setObjectName(QStringLiteral("ZelvorComboBox1"));
-    ZelvorComboBox1->setFixedWidth(124);
+    // At least the design's 124 pixels, and wide enough for the longest entry in the font in use.
+    ZelvorComboBox1->setMinimumWidth(124);
+    ZelvorComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ZelvorComboBox1->setToolTip(QStringLiteral("Zoom"));
     // Each entry carries its zoom: a percentage, or 0 and -1 for page width and whole page.
     const std::pair<const char*, int> entries[] = {
@@ -219,6 +234,66 @@ void TCF_Preview7::bindHandlers()
         Imprime1->setEnabled(!generating);
     });
     NumEdit1->installEventFilter(this);
+}
+
+QWidget* TCF_Preview7::buildViewerArea()
+{
+    // The outline over the thumbnails on the left, the pages on the right, the find bar below.
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("ViewerArea"));
+    auto* split = new QSplitter(Qt::Horizontal, area);
+    split->setObjectName(QStringLiteral("ViewerSplitter"));
+    PanelLateral = new QSplitter(Qt::Vertical, split);
+    PanelLateral->setObjectName(QStringLiteral("PanelLateral"));
+    ppOutline = new ReportOutlineView(ppViewer1, PanelLateral);
+    ppOutline->setObjectName(QStringLiteral("ppOutline"));
+    ppOutline->setFocusPolicy(Qt::NoFocus); // the page box keeps the keyboard
+    ppThumbnails = new ReportThumbnailView(ppViewer1, PanelLateral);
+    ppThumbnails->setObjectName(QStringLiteral("ppThumbnails"));
+    ppThumbnails->setFocusPolicy(Qt::NoFocus);
+    PanelLateral->addWidget(ppOutline);
+    PanelLateral->addWidget(ppThumbnails);
+    split->addWidget(PanelLateral);
+    split->addWidget(ppViewer1);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 741});
+    ppFindBar = new ReportFindBar(ppViewer1, area);
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(split, 1);
+    layout->addWidget(ppFindBar);
+    return area;
+}
+
+void TCF_Preview7::buildFileCommand(QWidget* toolBar, QHBoxLayout* bar)
+{
+    B_Salva = bigButton(toolBar, QStringLiteral("B_Salva"), QStringLiteral("Sal&var"), QStringLiteral("Salvar o relatório em arquivo PDF"));
+    bar->insertWidget(bar->indexOf(B_Imprime) + 1, B_Salva);
+}
+
+void TCF_Preview7::buildFindCommand()
+{
+    auto item = [this](const QString& name, const QString& caption, const QKeySequence& key) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(name);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        PopupMenu1->insertAction(findChild<QAction*>(QStringLiteral("N3")), a);
+        addAction(a);
+        return a;
+    };
+    Salva1 = item(QStringLiteral("Salva1"), QStringLiteral("Salvar em arquivo ..."), QKeySequence(Qt::CTRL | Qt::Key_S));
+    Localizar1 = item(QStringLiteral("Localizar1"), QStringLiteral("Localizar ..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    guardedConnect(B_Salva, &QToolButton::clicked, this, [this] { B_SalvaClick(B_Salva); });
+    guardedConnect(Salva1, &QAction::triggered, this, [this] { Salva1Click(Salva1); });
+    guardedConnect(Localizar1, &QAction::triggered, this, [this] { Localizar1Click(Localizar1); });
+    // Saving writes the pages made: not while they are still being made.
+    connect(ppViewer1, &ReportViewer::generatingChanged, this, [this](bool generating) {
+        B_Salva->setEnabled(!generating);
+        Salva1->setEnabled(!generating);
+    });
 }
 
 void TCF_Preview7::Execute(Report* report)
@@ -411,4 +486,19 @@ void TCF_Preview7::Zoom1Click(QObject*)
 void TCF_Preview7::Sair1Click(QObject*)
 {
     B_Sair->click();
+}
+
+void TCF_Preview7::B_SalvaClick(QObject*)
+{
+    ppViewer1->saveToFile();
+}
+
+void TCF_Preview7::Salva1Click(QObject*)
+{
+    B_Salva->click();
+}
+
+void TCF_Preview7::Localizar1Click(QObject*)
+{
+    ppFindBar->open();
 }

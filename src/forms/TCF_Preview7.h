@@ -9,9 +9,13 @@ class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QAction;
+class QSplitter;
 class QToolButton;
 class QWidget;
 class Report;
+class ReportFindBar;
+class ReportOutlineView;
+class ReportThumbnailView;
 class ReportViewer;
 class TNumEdit;
 
@@ -43,6 +47,14 @@ public:
     QAction* Irparapgina1;        // Ctrl+G: to the page box
     QAction* Zoom1;               // Ctrl+Z: to the zoom list
     QAction* Sair1;               // Esc: close
+    // The engine's panels and commands beside the pages.
+    QToolButton* B_Salva;            // save the pages to a PDF file (disabled while pages are being made)
+    QAction* Salva1;                 // Ctrl+S: save to a file
+    QAction* Localizar1;             // Ctrl+F: the find bar
+    QSplitter* PanelLateral;         // the outline over the thumbnails, left of the pages
+    ReportOutlineView* ppOutline;    // groups and pages; a click shows the place
+    ReportThumbnailView* ppThumbnails; // a small picture per page, following the page shown
+    ReportFindBar* ppFindBar;        // text search in the pages
 
     // The item data of the zoom entries that are not a percentage.
     static constexpr int PageWidthZoom = 0;
@@ -68,6 +80,9 @@ public:
     void Irparapgina1Click(QObject* Sender);
     void Zoom1Click(QObject* Sender);
     void Sair1Click(QObject* Sender);
+    void B_SalvaClick(QObject* Sender);
+    void Salva1Click(QObject* Sender);
+    void Localizar1Click(QObject* Sender);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,6 +97,9 @@ private:
     QWidget* buildStatusLine();
     void buildMenu();
     void bindHandlers();
+    QWidget* buildViewerArea();
+    void buildFileCommand(QWidget* toolBar, QHBoxLayout* bar);
+    void buildFindCommand();
 
     bool Executed = false;
     ShowTracker m_showing;

@@ -26,6 +26,7 @@ QToolButton* commandButton(QWidget* parent, const QString& name, const QString& 
     // leaves the focus where the user typed.
     b->setFocusPolicy(Qt::NoFocus);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFocusPolicy(Qt::NoFocus); // speed buttons: the focus stays in the window's fields
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);

@@ -5,6 +5,7 @@
 #include "RowSet.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace {
 
@@ -13,7 +14,7 @@ const QString Arial = QStringLiteral("Arial");
 // Text heights of the layout by font size.
 double textHeight(double points)
 {
-    return points >= 12 ? 4.763 : points >= 10 ? 3.969 : 3.175;
+    return points >= 12 ? 4.763 : points >= 10 ? 3.969 : points >= 9 ? 3.572 : 3.175;
 }
 
 ReportElement& label(ReportBand& band, const QString& name, double left, double top, double width, double points,
@@ -67,7 +68,8 @@ void PreEmbarqueReport::buildLayout()
     dbText(header, QStringLiteral("ppDBText2"), 0.529, 8.202, 196.057, 10, QStringLiteral("LOCALIZACAO"), centre);
     dbText(header, QStringLiteral("ppDBText3"), 0.529, 12.965, 196.057, 10, QStringLiteral("SIF"), centre);
     label(header, QStringLiteral("ppLabel7"), 0.529, 21.431, 196.586, 10,
-          QStringLiteral("RELATÓRIO DE PRÉ-EMBARQUE DE CARNE FRESCA EXPORTADA PARA OS ESTADOS-MEMBROS DA "), centre);
+          QStringLiteral("RELATÓRIO DE PRÉ-EMBARQUE DE CARNE FRESCA EXPORTADA PARA OS ESTADOS-MEMBROS DA "), centre)
+        .autoSize(false);
     dbText(header, QStringLiteral("ppDBText8"), 0.529, 25.665, 196.586, 10, QStringLiteral("TITULO_RELATORIO"), centre);
 
     ReportGroup& product = r.addGroup(QStringLiteral("ppGroup1"), QStringLiteral("DESCRICAO_PRODUTO"), 38.1, 0);
@@ -87,7 +89,8 @@ void PreEmbarqueReport::buildLayout()
     dbText(ph, QStringLiteral("ppDBText10"), 53.975, 5.821, 22.49, 10, QStringLiteral("PESO_TOTAL"), right).format(QStringLiteral("#,##0.000"));
 
     // The column headings: each box, then its captions. The captions' size and alignment are not
-    // in the design; they are set in the product header's 10 pt, centred in their boxes.
+    // in the design; they are centred in their boxes at 9 pt, the largest size at which
+    // "Registros Analisados" and "Conferência" fit their boxes in Arial.
     struct Heading
     {
         const char* box;
@@ -107,18 +110,19 @@ void PreEmbarqueReport::buildLayout()
         {"ppShape10", 172.244, 25.135, "Rubrica Resp.", "ppLabel20", "Revisão", "ppLabel21", 172.773, 24.342},
     };
     box(ph, QStringLiteral("ppShape4"), 0, 28.575, 58.738, 9.525);
-    label(ph, QStringLiteral("ppLabel9"), 15.346, 30.163, 32.978, 10, QStringLiteral("Registros Analisados"), centre);
+    const double captionPoints = 9;
+    label(ph, QStringLiteral("ppLabel9"), 15.346, 30.163, 32.978, captionPoints, QStringLiteral("Registros Analisados"), centre);
     for (const Heading& h : headings) {
         box(ph, QLatin1String(h.box), h.left, 28.575, h.width, 9.525);
-        label(ph, QLatin1String(h.firstLabel), h.captionLeft, 29.369, h.captionWidth, 10, QString::fromUtf8(h.first), centre);
-        label(ph, QLatin1String(h.secondLabel), h.captionLeft, 33.602, h.captionWidth, 10, QString::fromUtf8(h.second), centre);
+        label(ph, QLatin1String(h.firstLabel), h.captionLeft, 29.369, h.captionWidth, captionPoints, QString::fromUtf8(h.first), centre);
+        label(ph, QLatin1String(h.secondLabel), h.captionLeft, 33.602, h.captionWidth, captionPoints, QString::fromUtf8(h.second), centre);
     }
     box(ph, QStringLiteral("ppShape22"), 0.529, 0.794, 196.057, 4.233).fill(QColor(239, 239, 239)).outline(QColor());
     ph.add(Kind::Label, QStringLiteral("ppLabel1"), QRectF(1.323, 0.529, 15.61, 4.233)).font(Arial, 10, true).text(QStringLiteral("Produto: "));
     dbText(ph, QStringLiteral("ppDBText6"), 18.256, 0.529, 165.365, 10, QStringLiteral("DESCRICAO_PRODUTO"), Qt::AlignLeft, true);
     dbText(ph, QStringLiteral("ppDBText5"), 42.598, 5.821, 7.144, 10, QStringLiteral("ESPECIE_VOLUME"));
     ph.add(Kind::Memo, QStringLiteral("ppMemo1"), QRectF(46.831, 11.113, 149.225, 11.906)).font(Arial, 8);
-    label(ph, QStringLiteral("ppLabel23"), 58.738, 23.813, 38.1, 10, QStringLiteral("ssss/dd/mm/yy-OO-O-O"), centre);
+    label(ph, QStringLiteral("ppLabel23"), 58.738, 23.813, 38.1, 10, QStringLiteral("ssss/dd/mm/yy-OO-O-O"), centre).autoSize(false);
 
     ReportGroup& type = r.addGroup(QStringLiteral("ppGroup2"), QStringLiteral("DESCRICAO_TIPO"), 0, 0.265);
     type.keepTogether = true;
@@ -159,6 +163,7 @@ void PreEmbarqueReport::buildLayout()
 void PreEmbarqueReport::prepareRun()
 {
     m_data->Q_BuscaCodigoRastreabilidade->setParamValue(QStringLiteral("sequencial_produto"), 0.0);
+    m_memoProducts.clear();
     ppMemo1->lines().clear();
 }
 
@@ -170,18 +175,47 @@ int PreEmbarqueReport::run(PageSink& sink)
     return ppRelatorio.generate(sink);
 }
 
+std::vector<double> PreEmbarqueReport::productsOfGroup() const
+{
+    // The group's rows follow one another: from the current row on while the description stays.
+    const ReportPipeline& rows = ppRelatorio.pipeline();
+    const QString description = QStringLiteral("DESCRICAO_PRODUTO");
+    const QString product = QStringLiteral("SEQUENCIAL_PRODUTO");
+    const QVariant groupValue = rows.value(description);
+    std::vector<double> products;
+    for (int row = rows.position(); row < rows.rowCount() && rows.valueAt(row, description) == groupValue; ++row) {
+        const double p = rows.valueAt(row, product).toDouble();
+        if (std::find(products.begin(), products.end(), p) == products.end())
+            products.push_back(p);
+    }
+    return products;
+}
+
 void PreEmbarqueReport::ppGroupHeaderBand1BeforePrint(QObject*)
 {
     const double product = ppRelatorio.pipeline().value(QStringLiteral("SEQUENCIAL_PRODUTO")).toDouble();
     const double remembered = m_data->Q_BuscaCodigoRastreabilidade->paramValue(QStringLiteral("sequencial_produto")).toDouble();
-    // The header printed again on a further page of the same product keeps its codes.
-    if (product == remembered)
+    // The header printed again on a further page of the same group keeps its codes. The group
+    // breaks on the description, which two products may share: the memo then holds the codes
+    // of all of them, and a row of any of them on a later page finds its product remembered.
+    if (product == remembered || std::find(m_memoProducts.begin(), m_memoProducts.end(), product) != m_memoProducts.end())
         return;
-    QElapsedTimer timer;
-    timer.start();
-    const QStringList codes = m_data->loadCodes(product);
-    m_codeQueryNs += timer.nsecsElapsed();
-    ++m_codeQueries;
+    m_memoProducts = productsOfGroup();
+    QStringList codes;
+    for (const double p : m_memoProducts) {
+        QElapsedTimer timer;
+        timer.start();
+        codes << m_data->loadCodes(p);
+        m_codeQueryNs += timer.nsecsElapsed();
+        ++m_codeQueries;
+    }
+    if (m_memoProducts.size() > 1) {
+        // Each code once, in the order one product's list has: ascending, a box without a code last.
+        std::sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) {
+            return a.isEmpty() != b.isEmpty() ? b.isEmpty() : a < b;
+        });
+        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    }
     QString text;
     for (const QString& code : codes) {
         if (!text.isEmpty())

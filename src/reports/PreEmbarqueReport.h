@@ -3,6 +3,7 @@
 #include "Report.h"
 
 #include <QObject>
+#include <vector>
 
 class PageSink;
 class PreEmbarqueReportData;
@@ -39,8 +40,11 @@ public:
 
 private:
     void buildLayout();
+    // The products of the group that starts at the current row, in the order they come.
+    std::vector<double> productsOfGroup() const;
 
     PreEmbarqueReportData* m_data;
     int m_codeQueries = 0;
     qint64 m_codeQueryNs = 0;
+    std::vector<double> m_memoProducts; // the products whose codes the memo holds
 };

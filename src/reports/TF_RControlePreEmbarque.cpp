@@ -5,15 +5,19 @@
 #include "DBLookupComboBox.h"
 #include "DataSource.h"
 #include "DateEdit.h"
+#include "HourglassCursor.h"
 #include "PreEmbarqueReport.h"
 #include "PreEmbarqueReportData.h"
 #include "Query.h"
 #include "PrinterOutput.h"
+#include "ReportProgressDialog.h"
+#include "ReportRun.h"
 #include "RowSet.h"
 #include "TGlobal_Library.h"
 #include "TNumEdit.h"
 
 #include <QLabel>
+#include <QPrinter>
 #include <QToolButton>
 
 TF_RControlePreEmbarque* F_RControlePreEmbarque = nullptr;
@@ -76,6 +80,10 @@ TF_RControlePreEmbarque::TF_RControlePreEmbarque(Connection* connection, QWidget
     for (QWidget* w : {static_cast<QWidget*>(DBLookupComboBoxEmpresa), static_cast<QWidget*>(cxDateEditData),
                        static_cast<QWidget*>(DBLookupComboBox1), static_cast<QWidget*>(EditPedido)})
         w->raise();
+    L_Aguarde = new QLabel(this);
+    L_Aguarde->setObjectName(QStringLiteral("L_Aguarde"));
+    L_Aguarde->setGeometry(8, 176, 492, 16);
+    L_Aguarde->setStyleSheet(QStringLiteral("font-weight: bold; color: navy"));
     setTabOrder(DBLookupComboBoxEmpresa, cxDateEditData);
     setTabOrder(cxDateEditData, DBLookupComboBox1);
     setTabOrder(DBLookupComboBox1, EditPedido);
@@ -141,12 +149,44 @@ void TF_RControlePreEmbarque::B_ImprimeClick(QObject* Sender)
         throw std::runtime_error("Informe a data de expedição.");
     m_data->bindReport(asFloat(DBLookupComboBoxEmpresa->keyValue()), QDateTime(cxDateEditData->date(), QTime(0, 0), Qt::UTC),
                        asFloat(DBLookupComboBox1->keyValue()), EditPedido->Value());
-    m_data->loadReport();
+    loadRows();
     m_report->prepareRun();
     if (Sender == B_Visualiza) {
         Preview(Sender, &m_report->ppRelatorio);
-    } else if (Sender == B_Imprime && runPrintDialog()) {
-        PrinterOutput output(*PrintDialog1);
-        m_report->ppRelatorio.generate(output);
+    } else if (Sender == B_Imprime) {
+        PrintDialog1->setDocName(m_report->ppRelatorio.documentName());
+        if (runPrintDialog())
+            printReport();
     }
+}
+
+void TF_RControlePreEmbarque::loadRows()
+{
+    // A large day keeps the server busy for a while: the window says what it waits for.
+    HourglassCursor wait;
+    struct Clear
+    {
+        QLabel* label;
+        ~Clear() { label->clear(); }
+    } clear{L_Aguarde};
+    L_Aguarde->setText(QStringLiteral("Consultando os dados do relatório ..."));
+    L_Aguarde->repaint(); // the query holds the event loop: the text is drawn before it starts
+    m_data->loadReport();
+}
+
+void TF_RControlePreEmbarque::printReport()
+{
+    // The pages go to the printer as they are made, under a window with cancel.
+    PrinterOutput output(*PrintDialog1);
+    ReportRun run(m_report->ppRelatorio, output);
+    ReportProgressDialog progress(
+        QStringLiteral("Imprimindo"), 0,
+        [&run] {
+            if (run.finished())
+                return false;
+            run.step();
+            return true;
+        },
+        this);
+    progress.run();
 }

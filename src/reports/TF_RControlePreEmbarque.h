@@ -32,6 +32,7 @@ public:
     QLabel* Label4;                              // "Pedido"
     TNumEdit* EditPedido;                        // the order number (0: all)
     QLabel* lbPedido;                            // "<Todos>" beside the order
+    QLabel* L_Aguarde;                           // what the window waits for while the rows load
 
     PreEmbarqueReportData* data() const { return m_data; }
     PreEmbarqueReport* report() const { return m_report; }
@@ -47,6 +48,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Loads the report rows under the wait cursor, saying so in the window.
+    void loadRows();
+    // Sends the report to the printer set up by the print dialog.
+    void printReport();
+
     PreEmbarqueReportData* m_data;
     PreEmbarqueReport* m_report;
     ShowTracker m_showing;

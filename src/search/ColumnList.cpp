@@ -14,6 +14,7 @@ ColumnList::Result ColumnList::build(const QStringList& names, int defaultField)
     const int wanted = defaultField - 1;
     r.selected = wanted >= 0 && wanted < names.size() ? wanted : -1;
     if (rowid >= 0) {
+        r.rowid = rowid;
         r.entries.removeAt(rowid);
         if (r.selected == rowid)
             r.selected = -1;

@@ -13,6 +13,10 @@ public:
     {
         QStringList entries;
         int selected = -1; // index into entries, -1 for none
+        int rowid = -1;    // index into the names of the ROWID entry dropped, -1 for none
+
+        // The position among the names (the result's columns) of an entry.
+        int namePosition(int entry) const { return entry >= 0 && rowid >= 0 && entry >= rowid ? entry + 1 : entry; }
     };
 
     // defaultField is 1-based, as callers give it.

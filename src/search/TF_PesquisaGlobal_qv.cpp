@@ -48,11 +48,14 @@ QToolButton* speedButton(QWidget* parent, const QString& name, const QString& ca
     return b;
 }
 
-QFrame* separator(QWidget* parent, const QString& name, int width)
+// A gap between tool buttons, or with a line, a divider.
+QFrame* separator(QWidget* parent, const QString& name, int width, bool line)
 {
     QFrame* s = panel(parent, name);
-    s->setFrameShape(QFrame::VLine);
-    s->setFrameShadow(QFrame::Sunken);
+    if (line) {
+        s->setFrameShape(QFrame::VLine);
+        s->setFrameShadow(QFrame::Sunken);
+    }
     s->setFixedWidth(width);
     return s;
 }
@@ -150,9 +153,9 @@ void TF_PesquisaGlobal_qv::buildToolStrip()
     B_Localiza->setEnabled(false);
     B_Tabela = speedButton(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
     B_Tabela->hide();
-    Template_Separator1 = separator(ToolBar1, QStringLiteral("Template_Separator1"), 8);
-    Panel_Separator_1 = separator(ToolBar1, QStringLiteral("Panel_Separator_1"), 1);
-    Template_Separator2 = separator(ToolBar1, QStringLiteral("Template_Separator2"), 8);
+    Template_Separator1 = separator(ToolBar1, QStringLiteral("Template_Separator1"), 4, false);
+    Panel_Separator_1 = separator(ToolBar1, QStringLiteral("Panel_Separator_1"), 2, true);
+    Template_Separator2 = separator(ToolBar1, QStringLiteral("Template_Separator2"), 4, false);
     auto* bar = new QHBoxLayout(ToolBar1);
     bar->setContentsMargins(4, 0, 4, 0);
     bar->setSpacing(0);
@@ -332,6 +335,7 @@ QVariant TF_PesquisaGlobal_qv::Open(const QString& SQL, int ResultField, int Def
         Panel1->show();
         Pesquisar1->setEnabled(true);
         const ColumnList::Result columns = ColumnList::build(Campos, DefaultField);
+        m_rowidEntry = columns.rowid;
         ComboBox1->clear();
         ComboBox1->addItems(columns.entries);
         ComboBox1->setCurrentIndex(columns.selected);
@@ -457,11 +461,13 @@ void TF_PesquisaGlobal_qv::B_LocalizaClick(QObject*)
 {
     HourglassCursor hourglass;
     if (m_packetRecord == -1) {
-        // The loaded rows, filtered by the column's own value (not case-converted).
+        // The loaded rows, filtered by the column's own value (not case-converted). The field is
+        // the one the chosen entry names: a ROWID column left out of the list before it counts.
         const QString text = SearchCase::text(caseMode(), Word_Search->text());
+        const ColumnList::Result columns{{}, -1, m_rowidEntry};
         RowSet::Filter filter;
         try {
-            filter = LocalSearch::filter(*cdsPesquisa, ComboBox1->currentIndex(), ComboBox2->currentText(), text);
+            filter = LocalSearch::filter(*cdsPesquisa, columns.namePosition(ComboBox1->currentIndex()), ComboBox2->currentText(), text);
         } catch (...) {
             cdsPesquisa->clearFilter();
             throw;

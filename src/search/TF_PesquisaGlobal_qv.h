@@ -121,5 +121,6 @@ private:
     void reopen();
 
     int m_packetRecord = -1;
+    int m_rowidEntry = -1; // the caption position of the ROWID entry left out of the column list
     QStringList m_lines;
 };

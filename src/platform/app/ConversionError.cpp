@@ -5,6 +5,11 @@ ConversionError::ConversionError(const QString& fromType, const QString& toType)
 {
 }
 
+ConversionError::ConversionError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
 QString ConversionError::typeName(const QVariant& value)
 {
     if (value.isNull())

@@ -1,6 +1,8 @@
 #include "FormatSettings.h"
 
 #include <QLocale>
+#include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +58,58 @@ QString FormatSettings::formatDate(const QDate& date)
             qt += c;
     }
     return date.toString(qt);
+}
+
+namespace {
+// The parts of a text split at a separator, each one to maxDigits decimal digits; empty when a
+// part is something else.
+QStringList numberParts(const QString& text, QChar separator, int maxDigits)
+{
+    const QStringList parts = text.split(separator);
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > maxDigits)
+            return {};
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return {};
+        }
+    }
+    return parts;
+}
+} // namespace
+
+QDateTime FormatSettings::parseDateTime(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const int blank = int(trimmed.indexOf(QLatin1Char(' ')));
+    const QStringList parts = numberParts(blank < 0 ? trimmed : trimmed.left(blank), dateSeparator(), 4);
+    if (parts.size() != 3)
+        return QDateTime();
+    // Day, month and year come in the order of their first letters in the pattern.
+    const QString p = pattern().toLower();
+    QString letters = QStringLiteral("dmy");
+    std::sort(letters.begin(), letters.end(), [&p](QChar a, QChar b) { return p.indexOf(a) < p.indexOf(b); });
+    const QString& yearText = parts[int(letters.indexOf(QLatin1Char('y')))];
+    int year = yearText.toInt();
+    if (yearText.size() <= 2) {
+        const int thisYear = QDate::currentDate().year();
+        year += thisYear - thisYear % 100;
+        if (year > thisYear + 50)
+            year -= 100;
+    }
+    const QDate date(year, parts[int(letters.indexOf(QLatin1Char('m')))].toInt(), parts[int(letters.indexOf(QLatin1Char('d')))].toInt());
+    if (!date.isValid())
+        return QDateTime();
+    QTime time(0, 0);
+    if (blank >= 0) {
+        const QStringList t = numberParts(trimmed.mid(blank + 1).trimmed(), timeSeparator(), 2);
+        if (t.size() < 2 || t.size() > 3)
+            return QDateTime();
+        time = QTime(t[0].toInt(), t[1].toInt(), t.size() == 3 ? t[2].toInt() : 0);
+        if (!time.isValid())
+            return QDateTime();
+    }
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QString FormatSettings::formatDateTime(const QDateTime& value)

@@ -21,4 +21,8 @@ public:
     static QString formatDate(const QDate& date);
     // "dd/mm/yyyy hh:nn:ss"-style stamp: the short date, a blank, then the time to the second.
     static QString formatDateTime(const QDateTime& value);
+    // A text read back: day, month and year in the order of the short date pattern, separated
+    // by the date separator, then optionally a blank and a time "hh:nn" or "hh:nn:ss". Years
+    // of one or two digits fall within fifty years of today. Invalid when it does not read.
+    static QDateTime parseDateTime(const QString& text);
 };

@@ -4,6 +4,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <QVariant>
 
 // How a provider treats a field when it resolves changes back to the server.
 enum ProviderFlag {
@@ -36,6 +37,22 @@ public:
     // The caption grids and search lists show; the field name until set.
     QString displayLabel() const { return m_displayLabel.isEmpty() ? m_name : m_displayLabel; }
     void setDisplayLabel(const QString& label) { m_displayLabel = label; }
+
+    // Whether a character can be typed into a control bound to the field: any for text and
+    // dates; digits and signs for whole numbers; for decimals also the decimal separator of the
+    // process's number format, and for floating point the exponent letters.
+    bool isValidChar(QChar c) const;
+    // A value of the field as an edit shows it: numbers in the process's number format without
+    // grouping, dates in the module's short date pattern (with the time when it is not
+    // midnight), null as an empty text.
+    QString text(const QVariant& value) const;
+    // The value a text typed for the field stands for, read the way text() writes it; a blank
+    // text is null. A text that does not read throws ConversionError in the platform's words
+    // ("'1,2,3' is not a valid floating point value").
+    QVariant valueFromText(const QString& text) const;
+    // A value of any type held as the field's type, as when it is assigned to the field; throws
+    // ConversionError ("Could not convert variant of type (UnicodeString) into type (Double)").
+    QVariant convert(const QVariant& value) const;
 
 private:
     QString m_name;

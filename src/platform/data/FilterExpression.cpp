@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -125,6 +127,35 @@ std::optional<qint64> readStamp(const QString& text)
     return std::nullopt;
 }
 
+// Judges each distinct text of a text column once; a row reads the verdict of its text's number.
+// A keystroke over a large result then costs one look-up per row, whatever the pattern.
+template <typename Test>
+RowSet::Filter byDistinctText(int column, Test test)
+{
+    struct Verdicts
+    {
+        quint64 generation = 0;
+        std::vector<signed char> known; // -1 not judged yet, 0 no, 1 yes
+    };
+    auto verdicts = std::make_shared<Verdicts>();
+    return [column, test, verdicts](const RowSet& r, int row) {
+        const RowStore& s = r.store();
+        const int id = s.textId(row, column);
+        if (id < 0)
+            return false;
+        if (verdicts->generation != s.generation()) {
+            verdicts->generation = s.generation();
+            verdicts->known.clear();
+        }
+        if (size_t(id) >= verdicts->known.size())
+            verdicts->known.resize(size_t(s.distinctTexts(column)), -1);
+        signed char& v = verdicts->known[size_t(id)];
+        if (v < 0)
+            v = test(s.distinctText(column, id)) ? 1 : 0;
+        return v == 1;
+    };
+}
+
 } // namespace
 
 FilterExpression::FilterExpression(const QString& fieldName, Operator op, const QString& literal)
@@ -236,12 +267,8 @@ RowSet::Filter FilterExpression::bind(const RowSet& rows) const
 
     if (op == Operator::Like) {
         const LikePattern pattern(m_literal);
-        if (type == FieldType::String) {
-            return [column, pattern](const RowSet& r, int row) {
-                const RowStore& s = r.store();
-                return !s.isNull(row, column) && pattern.matches(s.text(row, column));
-            };
-        }
+        if (type == FieldType::String)
+            return byDistinctText(column, [pattern](const QString& text) { return pattern.matches(text); });
         return [column, type, pattern](const RowSet& r, int row) {
             const RowStore& s = r.store();
             return !s.isNull(row, column) && pattern.matches(RowSetModel::displayText(s.value(row, column), type));
@@ -268,8 +295,5 @@ RowSet::Filter FilterExpression::bind(const RowSet& rows) const
         };
     }
     const QString wanted = m_literal;
-    return [column, op, wanted](const RowSet& r, int row) {
-        const RowStore& s = r.store();
-        return !s.isNull(row, column) && compare(op, s.text(row, column), wanted);
-    };
+    return byDistinctText(column, [op, wanted](const QString& text) { return compare(op, text, wanted); });
 }

@@ -76,6 +76,7 @@ void RowSet::open()
     }
     rebuildView(-1);
     Q_EMIT rowsReset();
+    Q_EMIT stateChanged();
 }
 
 void RowSet::close()
@@ -90,6 +91,7 @@ void RowSet::close()
     m_pos = 0;
     m_bof = m_eof = true;
     Q_EMIT rowsReset();
+    Q_EMIT stateChanged();
 }
 
 Field* RowSet::findField(const QString& name)
@@ -187,7 +189,10 @@ void RowSet::setPosition(int pos)
 {
     if (m_state == State::Edit)
         post();
+    const int before = m_pos;
     m_pos = std::clamp(pos, 0, std::max(0, int(m_view.size()) - 1));
+    if (m_pos != before)
+        Q_EMIT recordChanged(-1);
 }
 
 void RowSet::setRecNo(int recNo)
@@ -359,13 +364,15 @@ void RowSet::edit()
     for (int c = 0; c < fieldCount(); ++c)
         m_editBuffer.push_back(m_store.value(storeRow(), c));
     m_state = State::Edit;
+    Q_EMIT stateChanged();
 }
 
 void RowSet::setValue(int field, const QVariant& value)
 {
     if (m_state != State::Edit)
         throw datasetError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
-    m_editBuffer[size_t(field)] = value;
+    m_editBuffer[size_t(field)] = m_fields[size_t(field)].convert(value);
+    Q_EMIT recordChanged(field);
 }
 
 void RowSet::setValue(const QString& fieldName, const QVariant& value)
@@ -377,6 +384,7 @@ void RowSet::post()
 {
     if (m_state != State::Edit)
         return;
+    updateRecord();
     const int row = storeRow();
     for (int c = 0; c < fieldCount(); ++c)
         m_store.setValue(row, c, m_editBuffer[size_t(c)]);
@@ -388,6 +396,7 @@ void RowSet::post()
         Q_EMIT rowChanged(m_pos);
     else
         Q_EMIT rowsReset();
+    Q_EMIT stateChanged();
 }
 
 void RowSet::cancel()
@@ -396,4 +405,29 @@ void RowSet::cancel()
         return;
     m_editBuffer.clear();
     m_state = State::Browse;
+    Q_EMIT stateChanged();
+    Q_EMIT recordChanged(-1);
+}
+
+void RowSet::addRecordWriter(QObject* writer, std::function<void()> write)
+{
+    removeRecordWriter(writer);
+    m_writers.emplace_back(writer, std::move(write));
+}
+
+void RowSet::removeRecordWriter(QObject* writer)
+{
+    m_writers.erase(std::remove_if(m_writers.begin(), m_writers.end(),
+                                   [writer](const auto& w) { return w.first.isNull() || w.first == writer; }),
+                    m_writers.end());
+}
+
+void RowSet::updateRecord()
+{
+    // A writer may add or remove writers: run a copy.
+    const auto writers = m_writers;
+    for (const auto& w : writers) {
+        if (w.first)
+            w.second();
+    }
 }

@@ -5,6 +5,7 @@
 #include "RowStore.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -86,18 +87,32 @@ public:
     void setFilter(Filter filter);
     void clearFilter() { setFilter(nullptr); }
 
-    // Editing changes the in-memory copy only; nothing is written to the server.
+    // Editing changes the in-memory copy only; nothing is written to the server. A value set is
+    // converted to the field's type first (ConversionError when it does not convert). Posting
+    // first lets the controls bound to the row write what they hold (updateRecord); an error
+    // there ends the post with the row still in edit.
     void edit();
     void setValue(int field, const QVariant& value);
     void setValue(const QString& fieldName, const QVariant& value);
     void post();
     void cancel();
 
+    // Writers run by updateRecord, in the order added, while the writer object lives.
+    void addRecordWriter(QObject* writer, std::function<void()> write);
+    void removeRecordWriter(QObject* writer);
+    // Lets every writer store its pending value into the edited row; errors pass on.
+    void updateRecord();
+
 Q_SIGNALS:
     void rowsReset();
     void rowsAboutToBeAppended(int first, int last);
     void rowsAppended(int first, int last);
     void rowChanged(int row);
+    // Inactive, browse or edit changed to another of them.
+    void stateChanged();
+    // The current row is another one, or its values were put back (-1); or one of its fields
+    // took a new value (the field's index).
+    void recordChanged(int field);
 
 private:
     void ensureActive() const;
@@ -121,5 +136,6 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     std::vector<QVariant> m_editBuffer;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_writers;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(RowSet::LocateOptions)

@@ -4,10 +4,12 @@
 
 void RowStore::reset(const std::vector<FieldType>& types)
 {
+    static quint64 generations = 0;
+    m_generation = ++generations;
     m_columns.clear();
     m_columns.reserve(types.size());
     for (FieldType type : types)
-        m_columns.push_back(Column{type, {}, {}, {}, {}, {}});
+        m_columns.push_back(Column{type, {}, {}, {}, {}, {}, {}});
     m_rows = 0;
 }
 
@@ -24,16 +26,16 @@ void RowStore::store(Column& column, size_t row, const QVariant& value)
         null = null || !t.isValid();
         // Date-times carry no zone: they are kept as wall-clock time read as UTC.
         column.stamps[row] = null ? 0 : QDateTime(t.date(), t.time(), Qt::UTC).toMSecsSinceEpoch();
+    } else if (null) {
+        column.textIds[row] = -1;
     } else {
-        const QString text = null ? QString() : value.toString();
-        if (null) {
-            column.texts[row] = QString();
-        } else {
-            auto it = column.pool.constFind(text);
-            if (it == column.pool.constEnd())
-                it = column.pool.insert(text, text);
-            column.texts[row] = it.value();
+        const QString text = value.toString();
+        auto it = column.pool.constFind(text);
+        if (it == column.pool.constEnd()) {
+            it = column.pool.insert(text, int(column.distinct.size()));
+            column.distinct.push_back(text);
         }
+        column.textIds[row] = it.value();
     }
     column.nulls[row] = null;
 }
@@ -48,7 +50,7 @@ void RowStore::append(const std::vector<QVariant>& row)
         else if (isDateType(column.type))
             column.stamps.emplace_back();
         else
-            column.texts.emplace_back();
+            column.textIds.push_back(-1);
         column.nulls.push_back(true);
         store(column, at, c < row.size() ? row[c] : QVariant());
     }
@@ -67,7 +69,15 @@ QVariant RowStore::value(int row, int column) const
         return QVariant(c.numbers[r]);
     if (isDateType(c.type))
         return QVariant(QDateTime::fromMSecsSinceEpoch(c.stamps[r], Qt::UTC));
-    return QVariant(c.texts[r]);
+    return QVariant(c.distinct[size_t(c.textIds[r])]);
+}
+
+const QString& RowStore::text(int row, int column) const
+{
+    static const QString none;
+    const Column& c = m_columns[size_t(column)];
+    const int id = c.textIds[size_t(row)];
+    return id < 0 ? none : c.distinct[size_t(id)];
 }
 
 void RowStore::setValue(int row, int column, const QVariant& value)

@@ -1,6 +1,7 @@
 #include "PdfOutput.h"
 
 #include "InOutError.h"
+#include "PdfBookmarkWriter.h"
 #include "ReportPainter.h"
 
 #include <QPageLayout>
@@ -36,6 +37,7 @@ bool PdfOutput::addPage(const ReportPage& page)
         m_writer->newPage();
     }
     ReportPainter::paintPage(page, *m_painter);
+    m_outline.insert(m_outline.end(), page.outline.begin(), page.outline.end());
     ++m_pages;
     return true;
 }
@@ -49,4 +51,5 @@ void PdfOutput::finish()
     }
     if (!m_painter->end())
         throw InOutError(QStringLiteral("Cannot write the PDF file %1").arg(m_path));
+    PdfBookmarkWriter::write(m_path, m_outline);
 }

@@ -4,11 +4,13 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPdfWriter;
 
-// Writes pages into a PDF file as they come, with real text and embedded font subsets.
+// Writes pages into a PDF file as they come, with real text and embedded font subsets; the
+// outline the pages carry becomes the file's bookmarks.
 class PdfOutput : public PageSink
 {
 public:
@@ -16,7 +18,8 @@ public:
     ~PdfOutput() override;
 
     bool addPage(const ReportPage& page) override;
-    // Ends the document; throws InOutError when the file could not be written.
+    // Ends the document and adds the bookmarks; throws InOutError when the file could not be
+    // written.
     void finish();
 
 private:
@@ -24,4 +27,5 @@ private:
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     int m_pages = 0;
+    std::vector<OutlineNode> m_outline;
 };

@@ -30,14 +30,19 @@ public:
     ReportGroup& group(int level) { return *m_groups[size_t(level)]; }
     int groupCount() const { return int(m_groups.size()); }
     ReportPipeline& pipeline() { return m_pipeline; }
+    const ReportPipeline& pipeline() const { return m_pipeline; }
     // Finds an element in any band.
     ReportElement* element(const QString& name);
 
     // Runs through every row and hands each page to the sink as soon as it is complete. No rows
     // give one blank page. Returns the number of pages; errors from band events go to the caller.
     int generate(PageSink& sink);
-    // The outline of the last run: one node for each group header first printed.
+    // The outline of the last run: a node for each outlined group's header where it first
+    // printed, and under the innermost one a node for each of its pages.
     const std::vector<OutlineNode>& outline() const { return m_outline; }
+    // The name a print job of this report carries.
+    const QString& documentName() const { return m_documentName; }
+    void setDocumentName(const QString& name) { m_documentName = name; }
 
 private:
     friend class ReportRun;
@@ -51,4 +56,5 @@ private:
     std::vector<std::unique_ptr<ReportGroup>> m_groups;
     ReportPipeline m_pipeline;
     std::vector<OutlineNode> m_outline;
+    QString m_documentName = QStringLiteral("Report");
 };

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -32,12 +33,43 @@ double toMm(double px)
     return px / MeasureDpi * 25.4;
 }
 
+// What of a one-line text shows in a box of fixed width: the characters that fit whole, kept
+// from the side the text is aligned to, as a banded engine clips its fixed-size texts.
+QString fitToWidth(const QString& text, const QFontMetricsF& metrics, double widthMm, int alignment)
+{
+    const double room = widthMm + 1e-6;
+    if (text.isEmpty() || toMm(metrics.horizontalAdvance(text)) <= room)
+        return text;
+    std::vector<double> advances;
+    advances.reserve(size_t(text.size()));
+    double total = 0;
+    for (const QChar c : text) {
+        advances.push_back(toMm(metrics.horizontalAdvance(c)));
+        total += advances.back();
+    }
+    int first = 0;
+    int last = int(text.size()); // one past the last character kept
+    const bool right = alignment & Qt::AlignRight;
+    const bool centre = alignment & Qt::AlignHCenter;
+    bool fromEnd = !right;
+    while (first < last && total > room) {
+        if (fromEnd)
+            total -= advances[size_t(--last)];
+        else
+            total -= advances[size_t(first++)];
+        if (centre)
+            fromEnd = !fromEnd;
+    }
+    return text.mid(first, last - first).trimmed();
+}
+
 } // namespace
 
 ReportElement::ReportElement(Kind kind, const QString& name, const QRectF& rect)
     : m_kind(kind)
     , m_name(name)
     , m_rect(rect)
+    , m_autoSize(kind == Kind::Label || kind == Kind::SystemVariable)
 {
     if (kind == Kind::Line)
         m_outline = Qt::black;
@@ -48,7 +80,19 @@ ReportElement& ReportElement::font(const QString& family, double points, bool bo
     m_fontFamily = family;
     m_fontPoints = points;
     m_bold = bold;
+    m_metrics.reset();
     return *this;
+}
+
+const QFontMetricsF& ReportElement::metrics() const
+{
+    if (!m_metrics) {
+        QFont font(m_fontFamily);
+        font.setPointSizeF(m_fontPoints);
+        font.setBold(m_bold);
+        m_metrics.emplace(font, &measureDevice());
+    }
+    return *m_metrics;
 }
 
 ReportElement& ReportElement::align(int alignment)
@@ -78,6 +122,12 @@ ReportElement& ReportElement::format(const QString& displayFormat)
 ReportElement& ReportElement::variable(Variable v)
 {
     m_variable = v;
+    return *this;
+}
+
+ReportElement& ReportElement::autoSize(bool on)
+{
+    m_autoSize = on;
     return *this;
 }
 
@@ -152,10 +202,7 @@ void ReportElement::render(ReportPage& page, const QPointF& origin, const Report
         break;
     case Kind::Memo: {
         // Wrapped at any character; lines that do not fit the fixed box are not printed.
-        QFont font(m_fontFamily);
-        font.setPointSizeF(m_fontPoints);
-        font.setBold(m_bold);
-        const QFontMetricsF metrics(font, &measureDevice());
+        const QFontMetricsF& metrics = this->metrics();
         const double lineHeight = toMm(metrics.lineSpacing());
         const int maxLines = int(std::floor((m_rect.height() + 1e-6) / lineHeight));
         const QString text = m_lines.join(QLatin1Char('\n'));
@@ -193,5 +240,17 @@ void ReportElement::render(ReportPage& page, const QPointF& origin, const Report
     }
     }
     item.kind = DisplayItem::Kind::Text;
+    if (!m_autoSize) {
+        item.text = fitToWidth(item.text, metrics(), m_rect.width(), m_alignment);
+    } else {
+        // The box grows from the side the text is aligned to.
+        const double grow = std::max(0.0, toMm(metrics().horizontalAdvance(item.text)) - m_rect.width());
+        if (m_alignment & Qt::AlignRight)
+            item.rect.setLeft(item.rect.left() - grow);
+        else if (m_alignment & Qt::AlignHCenter)
+            item.rect.adjust(-grow / 2, 0, grow / 2, 0);
+        else
+            item.rect.setRight(item.rect.right() + grow);
+    }
     page.items.push_back(item);
 }

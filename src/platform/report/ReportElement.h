@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class ReportPipeline;
 struct ReportPage;
@@ -32,6 +34,9 @@ public:
     ReportElement& field(const QString& name);   // data text
     ReportElement& format(const QString& displayFormat);
     ReportElement& variable(Variable variable);
+    // An auto-sized text grows its box to its text; a fixed-size one shows what fits. Labels and
+    // system variables size themselves unless told otherwise, data texts have a fixed size.
+    ReportElement& autoSize(bool on);
     // Memo: the lines it holds, wrapped at any character and cut at its box.
     QStringList& lines() { return m_lines; }
     // Shapes and lines.
@@ -39,7 +44,8 @@ public:
     ReportElement& outline(const QColor& color);
     ReportElement& pen(double points);
 
-    // Adds what this element draws, at the band's position on the page.
+    // Adds what this element draws, at the band's position on the page. A fixed-size one-line
+    // text shows only the characters that fit its box.
     void render(ReportPage& page, const QPointF& bandOrigin, const ReportPipeline& data, int pageNumber) const;
 
     // A value as a display format writes it: ",0" whole numbers with thousands separators,
@@ -48,10 +54,14 @@ public:
     static QString formatValue(const QVariant& value, const QString& displayFormat);
 
 private:
+    // The font's measures at the resolution of the PDF output, kept while the font stays.
+    const QFontMetricsF& metrics() const;
+
     Kind m_kind;
     QString m_name;
     QRectF m_rect;
     bool m_visible = true;
+    bool m_autoSize;
     QString m_text;
     QString m_field;
     QString m_format;
@@ -62,6 +72,7 @@ private:
     QString m_fontFamily = QStringLiteral("Arial");
     double m_fontPoints = 10;
     bool m_bold = false;
+    mutable std::optional<QFontMetricsF> m_metrics;
     int m_alignment = 0x0001; // Qt::AlignLeft
     QColor m_fill = Qt::white;
     QColor m_outline = Qt::black;

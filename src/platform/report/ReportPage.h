@@ -23,12 +23,15 @@ struct DisplayItem
     double penPoints = 0;
 };
 
-// A node of the report outline: a group's value where its header printed.
+// A node of the report outline, in the order the run makes them (a tree written depth first):
+// a group's value where its header first printed, and under the innermost group one node per
+// page on which it printed. Level 0 is the outermost group with an outline node.
 struct OutlineNode
 {
-    int level;
+    int level = 0;
     QString text;
-    int page;
+    int page = 1;      // from 1
+    double topMm = 0;  // where on the page the node starts
 };
 
 // One produced page: its size and the display list that one paint function draws anywhere.
@@ -38,4 +41,5 @@ struct ReportPage
     double widthMm = 210;
     double heightMm = 297;
     std::vector<DisplayItem> items;
+    std::vector<OutlineNode> outline; // the outline nodes that start on this page
 };

@@ -78,13 +78,21 @@ private:
                 if (needed > room() && needed <= freshRoom())
                     newPage();
             }
+            const double top = y;
             printBand(*group.header);
-            if (group.outline)
-                r.m_outline.push_back({g, current[size_t(g)].toString(), pageNumber});
             activeGroups = g + 1;
+            if (group.outline) {
+                addOutlineNode(outlineDepth() - 1, current[size_t(g)].toString(), top);
+                notedPage = 0;
+            }
         }
         if (r.m_detail->height() > room())
             newPage();
+        // Under the innermost group, a node for each page it prints on.
+        if (notedPage != pageNumber) {
+            addOutlineNode(outlineDepth(), QStringLiteral("Página %1").arg(pageNumber), y);
+            notedPage = pageNumber;
+        }
         printBand(*r.m_detail);
     }
 
@@ -96,6 +104,24 @@ private:
             emitPage();
         }
         done = true;
+    }
+
+    // Groups in force that make outline nodes: the level of the nodes inside them.
+    int outlineDepth() const
+    {
+        int depth = 0;
+        for (int g = 0; g < activeGroups; ++g) {
+            if (r.group(g).outline)
+                ++depth;
+        }
+        return depth;
+    }
+
+    void addOutlineNode(int level, const QString& text, double bandTop)
+    {
+        const OutlineNode node{level, text, pageNumber, r.m_margin + bandTop};
+        r.m_outline.push_back(node);
+        page.outline.push_back(node);
     }
 
     double bodyHeight() const { return r.m_pageHeight - 2 * r.m_margin - r.m_footer->height(); }
@@ -218,6 +244,7 @@ private:
     int rowTotal = 0;
     int nextRow = 0;
     int emitted = 0;
+    int notedPage = 0; // the page of the last page node under the innermost group
     bool started = false;
     bool done = false;
 };

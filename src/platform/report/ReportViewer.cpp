@@ -2,13 +2,18 @@
 
 #include "ApplicationErrors.h"
 #include "Interaction.h"
+#include "PdfOutput.h"
 #include "PrinterOutput.h"
+#include "ReportProgressDialog.h"
 #include "Report.h"
 #include "ReportPainter.h"
 #include "ReportRun.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -59,19 +64,25 @@ void ReportViewer::setReport(Report* report)
 {
     cancel();
     m_report = report;
+    resetPages();
+    viewport()->update();
+}
+
+void ReportViewer::resetPages()
+{
     m_pages.clear();
     m_current = 0;
+    m_match = TextMatch();
+    m_searchPending = false;
     updateScrollBars();
-    viewport()->update();
+    Q_EMIT pagesReset();
 }
 
 void ReportViewer::printToDevices()
 {
     if (!m_report || isGenerating())
         return;
-    m_pages.clear();
-    m_current = 0;
-    updateScrollBars();
+    resetPages();
     m_run = std::make_unique<ReportRun>(*m_report, *m_screen);
     Q_EMIT generatingChanged(true);
     produceNext();
@@ -96,7 +107,12 @@ void ReportViewer::produceNext()
         return;
     }
     stopProduction();
-    setStatus(QStringLiteral("Page %1 of %2").arg(absolutePageNo()).arg(pageCount()));
+    setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
+    if (m_searchPending) {
+        // Every page is there: the search that waited wraps round to the first page.
+        m_searchPending = false;
+        showMatch(TextSearch::findNext(m_pages, m_searchText, TextMatch()));
+    }
 }
 
 void ReportViewer::cancel()
@@ -125,7 +141,17 @@ void ReportViewer::addPage(const ReportPage& page)
     if (m_pages.size() == 1)
         setCurrent(0, true);
     viewport()->update();
-    setStatus(QStringLiteral("Calculating page %1").arg(page.number + 1));
+    setStatus(QStringLiteral("Calculando página %1").arg(page.number + 1));
+    Q_EMIT pageAdded(pageCount() - 1);
+    if (m_searchPending) {
+        const TextMatch match = TextSearch::findNext(m_pages, m_searchText, m_searchFrom);
+        if (match.isValid()) {
+            m_searchPending = false;
+            showMatch(match);
+        } else {
+            m_searchFrom = TextMatch{pageCount(), -1, -1, 0};
+        }
+    }
 }
 
 QSizeF ReportViewer::pageSizePx(int index) const
@@ -190,7 +216,7 @@ void ReportViewer::setCurrent(int index, bool scroll)
     }
     if (changed) {
         if (!isGenerating())
-            setStatus(QStringLiteral("Page %1 of %2").arg(absolutePageNo()).arg(pageCount()));
+            setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
         Q_EMIT pageChanged();
     }
 }
@@ -218,6 +244,70 @@ void ReportViewer::lastPage()
 void ReportViewer::gotoPage(int absolute)
 {
     setCurrent(absolute - 1, true);
+}
+
+void ReportViewer::gotoPosition(int absolute, double topMm)
+{
+    if (m_pages.empty())
+        return;
+    const int index = std::clamp(absolute - 1, 0, pageCount() - 1);
+    setCurrent(index, true);
+    m_scrolling = true;
+    verticalScrollBar()->setValue(pageTop(index) + int(std::lround(std::max(0.0, topMm) * pixelsPerMm())));
+    m_scrolling = false;
+    viewport()->update();
+}
+
+void ReportViewer::findNext(const QString& text)
+{
+    find(text, true);
+}
+
+void ReportViewer::findPrevious(const QString& text)
+{
+    find(text, false);
+}
+
+void ReportViewer::find(const QString& text, bool forward)
+{
+    if (text != m_searchText || !m_match.isValid()) {
+        m_searchText = text;
+        m_searchFrom = forward ? TextMatch{m_current, -1, -1, 0} : TextMatch{m_current + 1, -1, -1, 0};
+    } else {
+        m_searchFrom = m_match;
+    }
+    m_searchPending = false;
+    TextMatch match = forward ? TextSearch::findNext(m_pages, text, m_searchFrom) : TextSearch::findPrevious(m_pages, text, m_searchFrom);
+    if (!match.isValid() && forward && isGenerating()) {
+        // The text may be on a page still to come.
+        m_searchPending = true;
+        m_searchFrom = TextMatch{pageCount(), -1, -1, 0};
+        setStatus(QStringLiteral("Procurando \"%1\" ...").arg(text));
+        return;
+    }
+    if (!match.isValid()) {
+        match = forward ? TextSearch::findNext(m_pages, text, TextMatch())
+                        : TextSearch::findPrevious(m_pages, text, TextMatch{pageCount(), -1, -1, 0});
+    }
+    showMatch(match);
+}
+
+void ReportViewer::showMatch(const TextMatch& match)
+{
+    m_match = match;
+    if (!match.isValid()) {
+        viewport()->update();
+        setStatus(QStringLiteral("Texto \"%1\" não encontrado").arg(m_searchText));
+        return;
+    }
+    const DisplayItem& item = m_pages[size_t(match.page)].items[size_t(match.item)];
+    const QRectF place = TextSearch::matchRect(item, match.start, match.length);
+    // A few lines above the match stay in sight.
+    gotoPosition(match.page + 1, place.top() - 20);
+    const int x = int(std::lround(place.left() * pixelsPerMm()));
+    if (x < horizontalScrollBar()->value() || x > horizontalScrollBar()->value() + viewport()->width() - 2 * DeadSpace)
+        horizontalScrollBar()->setValue(x - DeadSpace);
+    setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
 }
 
 void ReportViewer::setStatus(const QString& status)
@@ -324,23 +414,76 @@ void ReportViewer::paintEvent(QPaintEvent*)
         painter.translate(x, y);
         painter.scale(zoom, zoom);
         ReportPainter::paintPage(m_pages[size_t(i)], painter);
+        if (m_match.page == i) {
+            const DisplayItem& item = m_pages[size_t(i)].items[size_t(m_match.item)];
+            const QRectF mm = TextSearch::matchRect(item, m_match.start, m_match.length);
+            const double perMm = viewport()->logicalDpiX() / 25.4;
+            const QRectF found(mm.left() * perMm, mm.top() * perMm, mm.width() * perMm, mm.height() * perMm);
+            painter.setPen(QPen(QColor(230, 120, 0), 1));
+            painter.setBrush(QColor(255, 230, 0, 110));
+            painter.drawRect(found);
+        }
         painter.restore();
     }
 }
 
 void ReportViewer::print()
 {
-    if (!m_report)
+    if (m_pages.empty())
         return;
     if (isGenerating()) {
         setStatus(QStringLiteral("Aguarde o fim da geração das páginas para imprimir."));
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Report"));
-    printer.setFromTo(1, std::max(1, pageCount()));
+    printer.setDocName(m_report ? m_report->documentName() : QStringLiteral("Report"));
+    printer.setFromTo(1, pageCount());
     if (!Interaction::current().printDialog(printer, this))
         return;
+    const int first = std::clamp(printer.fromPage(), 1, pageCount());
+    const int last = printer.toPage() > 0 ? std::clamp(printer.toPage(), first, pageCount()) : pageCount();
     PrinterOutput output(printer);
-    m_report->generate(output);
+    sendPages(QStringLiteral("Imprimindo"), output, first - 1, last - 1);
+}
+
+void ReportViewer::saveToFile()
+{
+    if (m_pages.empty())
+        return;
+    if (isGenerating()) {
+        setStatus(QStringLiteral("Aguarde o fim da geração das páginas para salvar."));
+        return;
+    }
+    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Report.pdf"));
+    const QString path = Interaction::current().saveFileName(this, QStringLiteral("Salvar o relatório"), suggested,
+                                                             QStringLiteral("Arquivos PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    bool complete = false;
+    {
+        PdfOutput pdf(path, m_report ? m_report->documentName() : QStringLiteral("Report"));
+        complete = sendPages(QStringLiteral("Salvando em PDF"), pdf, 0, pageCount() - 1);
+        if (complete)
+            pdf.finish();
+    }
+    // Part of a report is no report: a cancelled file does not stay.
+    if (!complete)
+        QFile::remove(path);
+    else
+        setStatus(QStringLiteral("Relatório salvo em %1").arg(QDir::toNativeSeparators(path)));
+}
+
+bool ReportViewer::sendPages(const QString& caption, PageSink& output, int first, int last)
+{
+    int next = first;
+    ReportProgressDialog progress(
+        caption, last - first + 1,
+        [&] {
+            if (next > last)
+                return false;
+            output.addPage(m_pages[size_t(next++)]);
+            return true;
+        },
+        this);
+    return progress.run();
 }

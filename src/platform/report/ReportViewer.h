@@ -2,6 +2,7 @@
 
 #include "PageSink.h"
 #include "ReportPage.h"
+#include "TextSearch.h"
 
 #include <QAbstractScrollArea>
 #include <memory>
@@ -14,6 +15,8 @@ class ReportRun;
 // Shows the pages of a report one under the other, with scroll bars, paging and zoom. Pages
 // appear as the report produces them: the first is on screen at once, later ones are made one
 // per turn of the event loop (never in a nested loop), and the status text tells the progress.
+// Each page that comes is announced (pageAdded), so outline and thumbnail panels fill in as it
+// goes; text search, printing and saving work on the pages held.
 class ReportViewer : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -38,6 +41,7 @@ public:
 
     int pageCount() const { return int(m_pages.size()); }
     const ReportPage& page(int index) const { return m_pages.at(size_t(index)); }
+    const std::vector<ReportPage>& pages() const { return m_pages; }
     // The page shown, from 1; 0 while there is none.
     int absolutePageNo() const { return m_pages.empty() ? 0 : m_current + 1; }
     void firstPage();
@@ -46,6 +50,17 @@ public:
     void lastPage();
     // Pages outside 1 .. pageCount are taken as the nearest page.
     void gotoPage(int absolutePageNo);
+    // Shows a page with the given place (millimetres from the page's top) at the top of the view.
+    void gotoPosition(int absolutePageNo, double topMm);
+
+    // Text search in the pages made so far, ignoring letter case: the next or previous match
+    // from the one shown (a new text starts on the page shown), highlighted on its page. Past
+    // the last page the search goes on into the pages still being made, and wraps round once
+    // they are all there; a text found nowhere is said in the status.
+    void findNext(const QString& text);
+    void findPrevious(const QString& text);
+    const TextMatch& currentMatch() const { return m_match; }
+    bool isSearching() const { return m_searchPending; }
 
     QString status() const { return m_status; }
 
@@ -66,15 +81,23 @@ public:
     void setHorizontalPosition(int position);
     int horizontalIncrement() const;
 
-    // Prints the report through its printer device, after the print dialog. Refused while the
+    // Prints the pages through the printer device, after the print dialog, under a progress
+    // window with cancel; the print job carries the report's document name. Refused while the
     // pages are still being made: the dialog could not offer them all yet.
     void print();
+    // Writes the pages into a PDF file the user names (the suggestion: Report.pdf in the
+    // documents folder), with the outline as bookmarks, under a progress window with cancel. A
+    // cancelled file is removed. Refused while the pages are still being made.
+    void saveToFile();
 
 Q_SIGNALS:
     void pageChanged();
     void statusChanged();
     // The production started or ended (finished, cancelled or failed).
     void generatingChanged(bool generating);
+    // The pages were dropped (a new production starts), or one more page is there.
+    void pagesReset();
+    void pageAdded(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -90,6 +113,11 @@ private:
     void addPage(const ReportPage& page);
     void produceNext();
     void stopProduction();
+    void find(const QString& text, bool forward);
+    void showMatch(const TextMatch& match);
+    void resetPages();
+    // Sends pages first..last (indexes) to an output under a progress window.
+    bool sendPages(const QString& caption, PageSink& output, int first, int last);
 
     Report* m_report = nullptr;
     std::vector<ReportPage> m_pages;
@@ -104,4 +132,8 @@ private:
     bool m_stepping = false;
     bool m_cancelled = false;
     bool m_scrolling = false;
+    QString m_searchText;
+    TextMatch m_match;       // the match shown
+    TextMatch m_searchFrom;  // where a search waiting for more pages goes on from
+    bool m_searchPending = false;
 };

@@ -144,17 +144,305 @@ struct Lot
     bool printedDate;
 };
 
-} // namespace
+constexpr int DestinationCount = int(sizeof destinations / sizeof destinations[0]);
 
-DemoDatabase::Summary DemoDatabase::create(const Options& options)
+// An order item, kept to deal the boxes out.
+struct Item
 {
-    QDir dir(options.directory);
+    qint64 id;
+    int product; // index in products
+    int company;
+    bool onDay;
+};
+
+// Writes the day's rows, one table or group of tables at a time, inside the caller's
+// transaction. The dice are thrown in a fixed order (lots, orders, boxes), so the same seed
+// gives the same rows.
+class DemoDay
+{
+public:
+    DemoDay(SubstituteDatabase& db, const DemoDatabase::Options& options, DemoDatabase::Summary& summary)
+        : m_db(db)
+        , m_options(options)
+        , m_summary(summary)
+        , m_dice(options.seed)
+        , m_day(options.date)
+    {
+    }
+
+    void writeCompanies();
+    void writeDestinations();
+    void writeProducts();
+    void planLots();
+    void writeOrders();
+    void writeBoxes();
+    void writeLabels();
+
+private:
+    std::unique_ptr<SqliteStatement> insert(const char* table, int columns);
+    static void run(SqliteStatement& st, const std::vector<QVariant>& values);
+    void writeOrder(const Company& c, const QDateTime& invoiced, bool onDay);
+    void writeOrderItem(const Company& c, bool onDay);
+    size_t pickItem(int box, const std::vector<size_t>& dayItems, const std::vector<size_t>& otherItems);
+    void writeBox(qint64 boxId, int box, const Item& item);
+    void reportProgress(int box);
+
+    SubstituteDatabase& m_db;
+    const DemoDatabase::Options& m_options;
+    DemoDatabase::Summary& m_summary;
+    Dice m_dice;
+    const QDate m_day;
+    std::vector<std::vector<Lot>> m_lots; // per product, in the order of products
+    std::vector<Item> m_items;
+
+    std::unique_ptr<SqliteStatement> m_orderInsert, m_itemInsert, m_salesOrderInsert, m_boxInsert, m_lotInsert;
+    qint64 m_orderId = 50001, m_itemId = 700001, m_salesOrderId = 80001;
+    bool m_missingDestinationUsed = false;
+    // Products the first order of the day always carries, so that every demo day shows them:
+    // the two sharing a description, the one without material, and a "CCO" product.
+    std::vector<int> m_mustShip = {19, 20, 22, 0};
+    int m_lastPercent = -1;
+};
+
+std::unique_ptr<SqliteStatement> DemoDay::insert(const char* table, int columns)
+{
+    QStringList marks;
+    for (int i = 1; i <= columns; ++i)
+        marks << QStringLiteral("?%1").arg(i);
+    return m_db.sqlite().prepare(
+        QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(QLatin1String(table), marks.join(QStringLiteral(", "))));
+}
+
+void DemoDay::run(SqliteStatement& st, const std::vector<QVariant>& values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        st.bind(int(i) + 1, values[i]);
+    st.step();
+    st.reset();
+}
+
+// Companies, with the demo login's rights on them.
+void DemoDay::writeCompanies()
+{
+    auto companyInsert = insert("tarvo_fis.empresa", 5);
+    for (const Company& c : companies) {
+        run(*companyInsert, {c.code, QString::fromUtf8(c.name), QString::fromUtf8(c.city), QLatin1String(c.uf), c.sif});
+        if (c.demoRight)
+            m_db.grantCompany(QLatin1String(DemoDatabase::DemoUser), c.code);
+        m_summary.companies << QStringLiteral("%1 %2 (%3-%4)%5")
+                                   .arg(c.code)
+                                   .arg(QString::fromUtf8(c.name), QString::fromUtf8(c.city), QLatin1String(c.uf),
+                                        c.demoRight ? QString()
+                                                    : QStringLiteral(" - no right for %1").arg(QLatin1String(DemoDatabase::DemoUser)));
+    }
+}
+
+void DemoDay::writeDestinations()
+{
+    auto destinationInsert = insert("tarvo_pec.destino_abate", 3);
+    for (const Destination& d : destinations) {
+        run(*destinationInsert, {d.id, QString::fromUtf8(d.name), QLatin1String(d.sigla)});
+        m_summary.destinations << QStringLiteral("%1 %2 (%3)").arg(d.id).arg(QString::fromUtf8(d.name), QLatin1String(d.sigla));
+    }
+}
+
+// Products and their material rows.
+void DemoDay::writeProducts()
+{
+    auto productInsert = insert("tarvo_ven.produto", 5);
+    auto materialInsert = insert("tarvo_mat.material", 1);
+    for (const Product& p : products) {
+        run(*productInsert, {p.id, p.material ? QVariant(p.material) : QVariant(), QString::fromUtf8(p.description),
+                             QLatin1String(p.package), QLatin1String(p.classification)});
+        if (p.material)
+            run(*materialInsert, {p.material});
+    }
+}
+
+// Production lots: a handful per product, shared by many boxes. Their rows come with the
+// boxes and the labels.
+void DemoDay::planLots()
+{
+    m_lots.assign(static_cast<size_t>(ProductCount), {});
+    qint64 nextLabel = 300001;
+    for (int p = 0; p < ProductCount; ++p) {
+        const int count = 3 + m_dice.below(4);
+        for (int k = 0; k < count; ++k) {
+            Lot lot;
+            lot.inHouse = m_dice.chance(70);
+            lot.sif = lot.inHouse ? 0 : 5000 + m_dice.below(4000); // 0: the shipping company's own SIF
+            lot.production = m_day.addDays(-1 - m_dice.below(15));
+            lot.slaughter = m_dice.chance(85) ? lot.production.addDays(-1 - m_dice.below(2)) : QDate();
+            lot.printedDate = m_dice.chance(15);
+            // The first lot of the first product never got a label.
+            lot.label = (p > 0 || k > 0) && m_dice.chance(95) ? nextLabel++ : 0;
+            m_lots[size_t(p)].push_back(lot);
+        }
+    }
+}
+
+// Orders, their items and sales orders: each company's orders of the day, one invoiced in the
+// afternoon, and one order on the day before and on the day after.
+void DemoDay::writeOrders()
+{
+    m_orderInsert = insert("tarvo_ven.pedido", 3);
+    m_itemInsert = insert("tarvo_ven.item_pedido", 4);
+    m_salesOrderInsert = insert("tarvo_ven.ordem_venda", 2);
+    bool lateOrderMade = false;
+    for (const Company& c : companies) {
+        for (int k = 0; k < c.orders; ++k) {
+            QDateTime invoiced(m_day, QTime(0, 0));
+            if (!lateOrderMade && c.demoRight) {
+                invoiced.setTime(QTime(14, 35)); // invoiced in the afternoon: not on the report
+                lateOrderMade = true;
+            } else {
+                ++m_summary.orders;
+            }
+            writeOrder(c, invoiced, invoiced.time() == QTime(0, 0));
+        }
+        writeOrder(c, QDateTime(m_day.addDays(-1), QTime(0, 0)), false);
+        writeOrder(c, QDateTime(m_day.addDays(1), QTime(0, 0)), false);
+    }
+}
+
+void DemoDay::writeOrder(const Company& c, const QDateTime& invoiced, bool onDay)
+{
+    run(*m_orderInsert, {m_orderId, c.code, stamp(invoiced)});
+    const int itemCount = 2 + m_dice.below(5);
+    for (int k = 0; k < itemCount; ++k)
+        writeOrderItem(c, onDay);
+    ++m_orderId;
+}
+
+void DemoDay::writeOrderItem(const Company& c, bool onDay)
+{
+    int product = m_dice.below(ProductCount);
+    if (onDay && !m_mustShip.empty()) {
+        product = m_mustShip.back();
+        m_mustShip.pop_back();
+    }
+    int destination = destinations[m_dice.below(DestinationCount)].id;
+    if (onDay && !m_missingDestinationUsed && c.demoRight) {
+        destination = MissingDestination;
+        m_missingDestinationUsed = true;
+    }
+    QVariant salesOrder;
+    if (m_dice.chance(40)) {
+        // The sales order's destination wins over the item's; some sales orders have none.
+        const QVariant salesDestination = m_dice.chance(80) ? QVariant(destinations[m_dice.below(DestinationCount)].id) : QVariant();
+        run(*m_salesOrderInsert, {m_salesOrderId, salesDestination});
+        salesOrder = m_salesOrderId++;
+    }
+    run(*m_itemInsert, {m_itemId, m_orderId, salesOrder, destination});
+    m_items.push_back({m_itemId, product, c.code, onDay});
+    ++m_itemId;
+}
+
+// The boxes and their lot rows: nine in ten on the shipping day, the rest on the days around it.
+void DemoDay::writeBoxes()
+{
+    m_boxInsert = insert("tarvo_ven.item_pedido_lote", 5);
+    m_lotInsert = insert("tarvo_pcp.lote_entrada", 7);
+    std::vector<size_t> dayItems, otherItems;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        (m_items[i].onDay ? dayItems : otherItems).push_back(i);
+    qint64 boxId = 9000001;
+    for (int b = 0; b < m_options.boxes; ++b) {
+        const Item& item = m_items[pickItem(b, dayItems, otherItems)];
+        writeBox(boxId, b, item);
+        if (item.onDay)
+            ++m_summary.boxes;
+        ++boxId;
+        reportProgress(b);
+    }
+}
+
+size_t DemoDay::pickItem(int box, const std::vector<size_t>& dayItems, const std::vector<size_t>& otherItems)
+{
+    const bool onDay = m_dice.below(10) != 0 || otherItems.empty();
+    // Every item of the day gets a box before the rest are dealt at random.
+    return size_t(box) < dayItems.size() ? dayItems[size_t(box)]
+        : onDay                          ? dayItems[size_t(m_dice.below(int(dayItems.size())))]
+                                         : otherItems[size_t(m_dice.below(int(otherItems.size())))];
+}
+
+void DemoDay::writeBox(qint64 boxId, int box, const Item& item)
+{
+    const Company* company = &companies[0];
+    for (const Company& c : companies) {
+        if (c.code == item.company)
+            company = &c;
+    }
+    const std::vector<Lot>& productLots = m_lots[size_t(item.product)];
+    const Lot& lot = productLots[size_t(m_dice.below(int(productLots.size())))];
+    const double weight = 12.0 + m_dice.below(16000) / 1000.0;
+    run(*m_boxInsert, {boxId, item.id, products[item.product].id, stamp(QDateTime(lot.production, QTime(0, 0))), weight});
+    // A few boxes have no lot row; the first day box is one of them.
+    if (box != 0 && !m_dice.chance(3)) {
+        const int sif = lot.sif ? lot.sif : company->sif;
+        const QVariant slaughter = lot.slaughter.isValid() ? QVariant(stamp(QDateTime(lot.slaughter, QTime(0, 0)))) : QVariant();
+        const QVariant printed = lot.printedDate ? QVariant(stamp(QDateTime(lot.production, QTime(0, 0)))) : QVariant();
+        run(*m_lotInsert, {boxId, lot.label ? QVariant(lot.label) : QVariant(), printed, lot.inHouse ? 1 : 0, sif, slaughter,
+                           stamp(QDateTime(lot.production, QTime(0, 0)))});
+    }
+}
+
+void DemoDay::reportProgress(int box)
+{
+    const int percent = m_options.boxes ? int(qint64(box + 1) * 100 / m_options.boxes) : 100;
+    if (m_options.progress && percent / 10 != m_lastPercent / 10) {
+        m_options.progress(percent);
+        m_lastPercent = percent;
+    }
+}
+
+// Label records, one per labelled lot, stored in the lot form.
+void DemoDay::writeLabels()
+{
+    auto labelInsert = insert("tarvo_pcp.item_tabela_pcp", 4);
+    for (int p = 0; p < ProductCount; ++p) {
+        for (const Lot& lot : m_lots[size_t(p)]) {
+            if (!lot.label)
+                continue;
+            const int sif = lot.sif ? lot.sif : companies[0].sif;
+            const QDate codeDate = lot.slaughter.isValid() ? lot.slaughter : lot.production;
+            run(*labelInsert, {lot.label, companies[0].code, TraceabilityCode::stored(sif, codeDate),
+                               stamp(QDateTime(lot.production, QTime(0, 0)))});
+        }
+    }
+}
+
+// The folder must be new or empty: the files it gets hold secrets and must not mix with others.
+void prepareFolder(const QDir& dir)
+{
     if (dir.exists() && !dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty())
         throw std::runtime_error(QStringLiteral("The folder %1 already holds files; choose an empty or new folder.")
                                      .arg(QDir::toNativeSeparators(dir.absolutePath()))
                                      .toStdString());
     if (!dir.mkpath(QStringLiteral(".")))
         throw std::runtime_error(QStringLiteral("Cannot create the folder %1.").arg(dir.absolutePath()).toStdString());
+}
+
+// The connection text a host hands to the module, and the deployment settings.
+void writeConnectionFiles(const DemoDatabase::Summary& summary, const QString& userPassword, const QString& rolePassword)
+{
+    const QString connect = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\nDEFAULT COMPANY=1\r\n")
+                                .arg(summary.databaseFile, QLatin1String(DemoDatabase::DemoUser), userPassword);
+    writePrivate(summary.connectFile, connect.toLocal8Bit());
+    writePrivate(summary.settingsFile,
+                 QStringLiteral("# Deployment settings of the pre-shipment control module (demo).\n"
+                                "driver = substitute\n"
+                                "role_password = %1\n")
+                     .arg(rolePassword)
+                     .toUtf8());
+}
+
+} // namespace
+
+DemoDatabase::Summary DemoDatabase::create(const Options& options)
+{
+    QDir dir(options.directory);
+    prepareFolder(dir);
     if (options.boxes < 0)
         throw std::runtime_error("The number of boxes cannot be negative.");
 
@@ -173,191 +461,17 @@ DemoDatabase::Summary DemoDatabase::create(const Options& options)
     db.addLogin(QLatin1String(DemoUser), userPassword);
     SqliteDatabase& sql = db.sqlite();
     sql.exec(QStringLiteral("BEGIN"));
-
-    auto insert = [&](const char* table, int columns) {
-        QStringList marks;
-        for (int i = 1; i <= columns; ++i)
-            marks << QStringLiteral("?%1").arg(i);
-        return sql.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(QLatin1String(table), marks.join(QStringLiteral(", "))));
-    };
-    auto run = [](SqliteStatement& st, const std::vector<QVariant>& values) {
-        for (size_t i = 0; i < values.size(); ++i)
-            st.bind(int(i) + 1, values[i]);
-        st.step();
-        st.reset();
-    };
-
-    auto companyInsert = insert("tarvo_fis.empresa", 5);
-    for (const Company& c : companies) {
-        run(*companyInsert, {c.code, QString::fromUtf8(c.name), QString::fromUtf8(c.city), QLatin1String(c.uf), c.sif});
-        if (c.demoRight)
-            db.grantCompany(QLatin1String(DemoUser), c.code);
-        summary.companies << QStringLiteral("%1 %2 (%3-%4)%5")
-                                 .arg(c.code)
-                                 .arg(QString::fromUtf8(c.name), QString::fromUtf8(c.city), QLatin1String(c.uf),
-                                      c.demoRight ? QString() : QStringLiteral(" - no right for %1").arg(QLatin1String(DemoUser)));
-    }
-    auto destinationInsert = insert("tarvo_pec.destino_abate", 3);
-    for (const Destination& d : destinations) {
-        run(*destinationInsert, {d.id, QString::fromUtf8(d.name), QLatin1String(d.sigla)});
-        summary.destinations << QStringLiteral("%1 %2 (%3)").arg(d.id).arg(QString::fromUtf8(d.name), QLatin1String(d.sigla));
-    }
-    auto productInsert = insert("tarvo_ven.produto", 5);
-    auto materialInsert = insert("tarvo_mat.material", 1);
-    for (const Product& p : products) {
-        run(*productInsert, {p.id, p.material ? QVariant(p.material) : QVariant(), QString::fromUtf8(p.description),
-                             QLatin1String(p.package), QLatin1String(p.classification)});
-        if (p.material)
-            run(*materialInsert, {p.material});
-    }
-
-    Dice dice(options.seed);
-    const QDate day = options.date;
-
-    // Production lots: a handful per product, shared by many boxes.
-    auto labelInsert = insert("tarvo_pcp.item_tabela_pcp", 4);
-    std::vector<std::vector<Lot>> lots(static_cast<size_t>(ProductCount));
-    qint64 nextLabel = 300001;
-    for (int p = 0; p < ProductCount; ++p) {
-        const int count = 3 + dice.below(4);
-        for (int k = 0; k < count; ++k) {
-            Lot lot;
-            lot.inHouse = dice.chance(70);
-            lot.sif = lot.inHouse ? 0 : 5000 + dice.below(4000); // 0: the shipping company's own SIF
-            lot.production = day.addDays(-1 - dice.below(15));
-            lot.slaughter = dice.chance(85) ? lot.production.addDays(-1 - dice.below(2)) : QDate();
-            lot.printedDate = dice.chance(15);
-            // The first lot of the first product never got a label.
-            lot.label = (p > 0 || k > 0) && dice.chance(95) ? nextLabel++ : 0;
-            lots[size_t(p)].push_back(lot);
-        }
-    }
-
-    auto orderInsert = insert("tarvo_ven.pedido", 3);
-    auto itemInsert = insert("tarvo_ven.item_pedido", 4);
-    auto salesOrderInsert = insert("tarvo_ven.ordem_venda", 2);
-    auto boxInsert = insert("tarvo_ven.item_pedido_lote", 5);
-    auto lotInsert = insert("tarvo_pcp.lote_entrada", 7);
-
-    struct Item
-    {
-        qint64 id;
-        int product;
-        int company;
-        bool onDay;
-    };
-    std::vector<Item> items;
-    qint64 orderId = 50001, itemId = 700001, salesOrderId = 80001;
-    bool missingDestinationUsed = false;
-    // Products the first order of the day always carries, so that every demo day shows them:
-    // the two sharing a description, the one without material, and a "CCO" product.
-    std::vector<int> mustShip = {19, 20, 22, 0};
-    bool lateOrderMade = false;
-    auto addOrder = [&](const Company& c, const QDateTime& invoiced, bool onDay) {
-        run(*orderInsert, {orderId, c.code, stamp(invoiced)});
-        const int itemCount = 2 + dice.below(5);
-        for (int k = 0; k < itemCount; ++k) {
-            int product = dice.below(ProductCount);
-            if (onDay && !mustShip.empty()) {
-                product = mustShip.back();
-                mustShip.pop_back();
-            }
-            int destination = destinations[dice.below(int(sizeof destinations / sizeof destinations[0]))].id;
-            if (onDay && !missingDestinationUsed && c.demoRight) {
-                destination = MissingDestination;
-                missingDestinationUsed = true;
-            }
-            QVariant salesOrder;
-            if (dice.chance(40)) {
-                // The sales order's destination wins over the item's; some sales orders have none.
-                const QVariant salesDestination = dice.chance(80)
-                    ? QVariant(destinations[dice.below(int(sizeof destinations / sizeof destinations[0]))].id)
-                    : QVariant();
-                run(*salesOrderInsert, {salesOrderId, salesDestination});
-                salesOrder = salesOrderId++;
-            }
-            run(*itemInsert, {itemId, orderId, salesOrder, destination});
-            items.push_back({itemId, product, c.code, onDay});
-            ++itemId;
-        }
-        ++orderId;
-    };
-    for (const Company& c : companies) {
-        for (int k = 0; k < c.orders; ++k) {
-            QDateTime invoiced(day, QTime(0, 0));
-            if (!lateOrderMade && c.demoRight) {
-                invoiced.setTime(QTime(14, 35)); // invoiced in the afternoon: not on the report
-                lateOrderMade = true;
-            } else {
-                ++summary.orders;
-            }
-            addOrder(c, invoiced, invoiced.time() == QTime(0, 0));
-        }
-        addOrder(c, QDateTime(day.addDays(-1), QTime(0, 0)), false);
-        addOrder(c, QDateTime(day.addDays(1), QTime(0, 0)), false);
-    }
-
-    // The boxes: nine in ten on the shipping day, the rest on the days around it.
-    std::vector<size_t> dayItems, otherItems;
-    for (size_t i = 0; i < items.size(); ++i)
-        (items[i].onDay ? dayItems : otherItems).push_back(i);
-    qint64 boxId = 9000001;
-    int lastPercent = -1;
-    for (int b = 0; b < options.boxes; ++b) {
-        const bool onDay = dice.below(10) != 0 || otherItems.empty();
-        // Every item of the day gets a box before the rest are dealt at random.
-        const size_t pick = size_t(b) < dayItems.size() ? dayItems[size_t(b)]
-            : onDay                                      ? dayItems[size_t(dice.below(int(dayItems.size())))]
-                                                         : otherItems[size_t(dice.below(int(otherItems.size())))];
-        const Item& item = items[pick];
-        const Company* company = &companies[0];
-        for (const Company& c : companies) {
-            if (c.code == item.company)
-                company = &c;
-        }
-        const Lot& lot = lots[size_t(item.product)][size_t(dice.below(int(lots[size_t(item.product)].size())))];
-        const double weight = 12.0 + dice.below(16000) / 1000.0;
-        run(*boxInsert, {boxId, item.id, products[item.product].id, stamp(QDateTime(lot.production, QTime(0, 0))), weight});
-        if (item.onDay)
-            ++summary.boxes;
-        // A few boxes have no lot row; the first day box is one of them.
-        if (b != 0 && !dice.chance(3)) {
-            const int sif = lot.sif ? lot.sif : company->sif;
-            const QVariant slaughter = lot.slaughter.isValid() ? QVariant(stamp(QDateTime(lot.slaughter, QTime(0, 0)))) : QVariant();
-            const QVariant printed = lot.printedDate ? QVariant(stamp(QDateTime(lot.production, QTime(0, 0)))) : QVariant();
-            run(*lotInsert, {boxId, lot.label ? QVariant(lot.label) : QVariant(), printed, lot.inHouse ? 1 : 0, sif, slaughter,
-                             stamp(QDateTime(lot.production, QTime(0, 0)))});
-        }
-        ++boxId;
-        const int percent = options.boxes ? int(qint64(b + 1) * 100 / options.boxes) : 100;
-        if (options.progress && percent / 10 != lastPercent / 10) {
-            options.progress(percent);
-            lastPercent = percent;
-        }
-    }
-
-    // Label records, one per labelled lot, stored in the lot form.
-    for (int p = 0; p < ProductCount; ++p) {
-        for (const Lot& lot : lots[size_t(p)]) {
-            if (!lot.label)
-                continue;
-            const int sif = lot.sif ? lot.sif : companies[0].sif;
-            const QDate codeDate = lot.slaughter.isValid() ? lot.slaughter : lot.production;
-            run(*labelInsert, {lot.label, companies[0].code, TraceabilityCode::stored(sif, codeDate),
-                               stamp(QDateTime(lot.production, QTime(0, 0)))});
-        }
-    }
+    DemoDay day(db, options, summary);
+    day.writeCompanies();
+    day.writeDestinations();
+    day.writeProducts();
+    day.planLots();
+    day.writeOrders();
+    day.writeBoxes();
+    day.writeLabels();
     sql.exec(QStringLiteral("COMMIT"));
     sql.exec(QStringLiteral("ANALYZE"));
 
-    const QString connect = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\nDEFAULT COMPANY=1\r\n")
-                                .arg(summary.databaseFile, QLatin1String(DemoUser), userPassword);
-    writePrivate(summary.connectFile, connect.toLocal8Bit());
-    writePrivate(summary.settingsFile,
-                 QStringLiteral("# Deployment settings of the pre-shipment control module (demo).\n"
-                                "driver = substitute\n"
-                                "role_password = %1\n")
-                     .arg(rolePassword)
-                     .toUtf8());
+    writeConnectionFiles(summary, userPassword, rolePassword);
     return summary;
 }

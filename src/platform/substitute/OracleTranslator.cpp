@@ -52,9 +52,31 @@ QString literal(const QString& text)
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
+QString call(const QString& name, const QStringList& args)
+{
+    return name + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 QString call(const char* name, const QStringList& args)
 {
-    return QLatin1String(name) + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return call(QString::fromLatin1(name), args);
+}
+
+QString call(SubstituteFunctions::Id id, const QStringList& args)
+{
+    return call(SubstituteFunctions::get(id).sqliteName, args);
+}
+
+// The result of a function of the table; "first" is the type of its first argument.
+ServerColumn resultType(const SubstituteFunctions::Function& f, const ServerColumn& first)
+{
+    switch (f.result) {
+    case SubstituteFunctions::Result::Number: return typed(Number, f.size);
+    case SubstituteFunctions::Result::Text: return typed(Text, f.size);
+    case SubstituteFunctions::Result::Date: return typed(Date, f.size);
+    case SubstituteFunctions::Result::FirstArgument: break;
+    }
+    return first;
 }
 
 void flattenAnd(const SqlExpr* e, std::vector<const SqlExpr*>& out)
@@ -69,11 +91,22 @@ void flattenAnd(const SqlExpr* e, std::vector<const SqlExpr*>& out)
     }
 }
 
-bool hasAggregate(const SqlExpr& e)
+bool isAggregate(const QString& name)
 {
     static const QStringList aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MIN"),
                                            QStringLiteral("MAX"), QStringLiteral("AVG")};
-    if (e.kind == SqlExpr::Kind::Function && !e.hasOver && e.parts.size() == 1 && aggregates.contains(e.parts[0]))
+    return aggregates.contains(name);
+}
+
+bool isRanking(const QString& name)
+{
+    static const QStringList ranking = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK")};
+    return ranking.contains(name);
+}
+
+bool hasAggregate(const SqlExpr& e)
+{
+    if (e.kind == SqlExpr::Kind::Function && !e.hasOver && e.parts.size() == 1 && isAggregate(e.parts[0]))
         return true;
     return std::any_of(e.args.begin(), e.args.end(), [](const SqlExprPtr& a) { return hasAggregate(*a); });
 }
@@ -84,17 +117,6 @@ bool isRownum(const SqlExpr& e)
 }
 
 } // namespace
-
-const std::vector<OracleTranslator::ServerFunction>& OracleTranslator::serverFunctions()
-{
-    static const std::vector<ServerFunction> functions = {
-        {"TARVO.PKG_TARVO.GET_EMPRESA", "tarvo_get_empresa", 0, Number, 0},
-        {"TARVO.PERMISSAO_EMPRESA", "tarvo_permissao_empresa", 1, Number, 0},
-        {"TARVO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE", "tarvo_formata_cod_rastreabilidade", 3, Text, 30},
-        {"TARVO_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE", "tarvo_reformata_cod_rastreabilidade", 2, Text, 30},
-    };
-    return functions;
-}
 
 OracleTranslator::OracleTranslator(const OracleCatalog& catalog, const QString& sourceText)
     : m_catalog(catalog)
@@ -333,7 +355,7 @@ bool OracleTranslator::rownumLimit(const SqlExpr& c, const Scope& scope, QString
     if (op == QLatin1String("<="))
         limit = QStringLiteral("max(CAST(%1 AS INTEGER), 0)").arg(n);
     else if (op == QLatin1String("<"))
-        limit = QStringLiteral("max(CAST(ora_ceil(%1) AS INTEGER) - 1, 0)").arg(n);
+        limit = QStringLiteral("max(CAST(%1 AS INTEGER) - 1, 0)").arg(call(SubstituteFunctions::Id::Ceil, {n}));
     else if (op == QLatin1String("="))
         limit = QStringLiteral("CASE WHEN %1 = 1 THEN 1 ELSE 0 END").arg(n); // ROWNUM = n > 1 is never true
     else
@@ -535,9 +557,9 @@ OracleTranslator::Emitted OracleTranslator::column(const SqlExpr& e, const Scope
     const QString name = e.parts.join(QLatin1Char('.'));
     if (e.parts.size() == 1) {
         if (name == QLatin1String("SYSDATE"))
-            return {QStringLiteral("ora_sysdate()"), typed(Date)};
+            return callOf(SubstituteFunctions::Id::Sysdate, {});
         if (name == QLatin1String("USER"))
-            return {QStringLiteral("ora_user()"), typed(Text, 30)};
+            return callOf(SubstituteFunctions::Id::User, {});
         if (name == QLatin1String("ROWNUM"))
             unsupported(QStringLiteral("ROWNUM outside a WHERE condition of the form ROWNUM <= n"));
         if (name == QLatin1String("LEVEL"))
@@ -548,11 +570,11 @@ OracleTranslator::Emitted OracleTranslator::column(const SqlExpr& e, const Scope
             unsupported(QStringLiteral("ROWID outside a query of one table"));
         }
     }
-    for (const ServerFunction& f : serverFunctions()) {
-        if (f.arguments == 0 && name == QLatin1String(f.oracleName)) {
-            m_usesServer = true;
-            return {QLatin1String(f.sqliteName) + QStringLiteral("()"), typed(f.result, f.size)};
-        }
+    // A server function without arguments may be written without parentheses.
+    const SubstituteFunctions::Function* f = SubstituteFunctions::find(name);
+    if (f && f->origin == SubstituteFunctions::Origin::Server && f->called.lowest == 0) {
+        m_usesServer = true;
+        return callOf(f->id, {});
     }
     invalidIdentifier(e.parts.size() == 1 ? quoted(name) : name);
 }
@@ -574,9 +596,9 @@ OracleTranslator::Emitted OracleTranslator::concat(const SqlExpr& e, const Scope
     for (const SqlExpr* o : operands) {
         Emitted x = expr(*o, scope);
         size += o->kind == SqlExpr::Kind::Null ? 0 : textSize(x.type);
-        args << (x.type.kind == Date ? call("ora_to_char_date", {x.sql, QStringLiteral("NULL")}) : x.sql);
+        args << (x.type.kind == Date ? call(SubstituteFunctions::Id::ToCharDate, {x.sql, QStringLiteral("NULL")}) : x.sql);
     }
-    return {call("ora_concat", args), typed(Text, std::min(size, 4000))};
+    return {call(SubstituteFunctions::Id::Concat, args), typed(Text, std::min(size, 4000))};
 }
 
 OracleTranslator::Emitted OracleTranslator::binary(const SqlExpr& e, const Scope& scope)
@@ -590,14 +612,14 @@ OracleTranslator::Emitted OracleTranslator::binary(const SqlExpr& e, const Scope
         return {QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')'), typed(Number)};
     if (op == QLatin1String("+") || op == QLatin1String("-")) {
         if (a.type.kind == Date && b.type.kind == Date && op == QLatin1String("-"))
-            return {call("ora_date_diff", {a.sql, b.sql}), typed(Number)};
+            return callOf(SubstituteFunctions::Id::DateDiff, {a.sql, b.sql});
         if (a.type.kind == Date)
-            return {call("ora_date_add", {a.sql, op == QLatin1String("-") ? QStringLiteral("-(%1)").arg(b.sql) : b.sql}), typed(Date)};
+            return callOf(SubstituteFunctions::Id::DateAdd, {a.sql, op == QLatin1String("-") ? QStringLiteral("-(%1)").arg(b.sql) : b.sql});
         if (b.type.kind == Date && op == QLatin1String("+"))
-            return {call("ora_date_add", {b.sql, a.sql}), typed(Date)};
+            return callOf(SubstituteFunctions::Id::DateAdd, {b.sql, a.sql});
     }
     if (op == QLatin1String("/"))
-        return {call("ora_div", {a.sql, b.sql}), typed(Number)};
+        return callOf(SubstituteFunctions::Id::Div, {a.sql, b.sql});
     // Arithmetic, or a comparison (whose value only conditions read).
     return {QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')'), typed(Number)};
 }
@@ -715,199 +737,229 @@ OracleTranslator::Emitted OracleTranslator::expr(const SqlExpr& e, const Scope& 
 
 OracleTranslator::Emitted OracleTranslator::function(const SqlExpr& e, const Scope& scope)
 {
-    const QString name = e.parts.join(QLatin1Char('.'));
-    const int argc = int(e.args.size());
-    auto wrongCount = [&] {
-        throw DatabaseError(QStringLiteral("ORA-00909"), QStringLiteral("invalid number of arguments for %1").arg(name));
-    };
-    auto needs = [&](int low, int high) {
-        if (argc < low || argc > high || e.starArg)
-            wrongCount();
-    };
-    std::vector<Emitted> args;
-    for (const SqlExprPtr& a : e.args)
-        args.push_back(expr(*a, scope));
-    QStringList sql;
-    for (const Emitted& a : args)
-        sql << a.sql;
-
-    for (const ServerFunction& f : serverFunctions()) {
-        if (name == QLatin1String(f.oracleName)) {
-            needs(f.arguments, f.arguments);
-            m_usesServer = true;
-            return {call(f.sqliteName, sql), typed(f.result, f.size)};
-        }
+    Call c{e, e.parts.join(QLatin1Char('.')), {}, {}};
+    for (const SqlExprPtr& a : e.args) {
+        c.args.push_back(expr(*a, scope));
+        c.sql << c.args.back().sql;
     }
+    const SubstituteFunctions::Function* f = SubstituteFunctions::find(c.name);
+    if (f && f->origin == SubstituteFunctions::Origin::Server)
+        return tableCall(c, *f);
     if (e.parts.size() != 1)
-        invalidIdentifier(name);
-
-    // Aggregates and analytic functions keep their SQLite spelling.
-    static const QStringList aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MIN"),
-                                           QStringLiteral("MAX"), QStringLiteral("AVG")};
-    static const QStringList ranking = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK")};
-    if (aggregates.contains(name) || ranking.contains(name)) {
-        if (ranking.contains(name) && (!e.hasOver || argc != 0))
-            wrongCount();
-        if (aggregates.contains(name) && !(argc == 1 || (e.starArg && name == QLatin1String("COUNT"))))
-            wrongCount();
-        QString text = name.toLower() + QLatin1Char('(') + (e.distinct ? QStringLiteral("DISTINCT ") : QString())
-            + (e.starArg ? QStringLiteral("*") : sql.join(QStringLiteral(", "))) + QLatin1Char(')');
-        if (e.hasOver) {
-            QStringList window;
-            if (!e.partitionBy.empty()) {
-                QStringList parts;
-                for (const SqlExprPtr& p : e.partitionBy)
-                    parts << expr(*p, scope).sql;
-                window << QStringLiteral("PARTITION BY ") + parts.join(QStringLiteral(", "));
-            }
-            if (!e.overOrder.empty())
-                window << QStringLiteral("ORDER BY ") + orderItems(e.overOrder, &scope, {});
-            text += QStringLiteral(" OVER (") + window.join(QLatin1Char(' ')) + QLatin1Char(')');
-        }
-        ServerColumn type = (name == QLatin1String("MIN") || name == QLatin1String("MAX")) ? args[0].type : typed(Number);
-        type.nullable = true;
-        return {text, type};
-    }
+        invalidIdentifier(c.name);
+    if (isAggregate(c.name) || isRanking(c.name))
+        return aggregate(c, scope);
     if (e.hasOver)
-        unsupported(QStringLiteral("%1 as an analytic function").arg(name));
+        unsupported(QStringLiteral("%1 as an analytic function").arg(c.name));
     if (e.distinct || e.starArg)
-        wrongCount();
+        wrongArgumentCount(c);
+    if (const Form translate = form(c.name))
+        return translate(c);
+    if (f)
+        return tableCall(c, *f);
+    invalidIdentifier(quoted(c.name));
+}
 
-    auto maxText = [&](ServerColumn type, size_t from, size_t step) {
-        if (type.kind == Text) {
-            int size = 0;
-            for (size_t i = from; i < args.size(); i += step)
-                size = std::max(size, textSize(args[i].type));
-            type.size = size;
-        }
-        type.nullable = true;
-        return type;
-    };
-    auto firstNonNull = [&](size_t from, size_t step) {
-        for (size_t i = from; i < args.size(); i += step) {
-            if (e.args[i]->kind != SqlExpr::Kind::Null)
-                return args[i].type;
-        }
-        return typed(Text, 0);
-    };
+void OracleTranslator::wrongArgumentCount(const Call& c)
+{
+    throw DatabaseError(QStringLiteral("ORA-00909"), QStringLiteral("invalid number of arguments for %1").arg(c.name));
+}
 
-    if (name == QLatin1String("NVL")) {
-        needs(2, 2);
-        return {call("ifnull", sql), maxText(firstNonNull(0, 1), 0, 1)};
-    }
-    if (name == QLatin1String("NVL2")) {
-        needs(3, 3);
-        return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(sql[0], sql[1], sql[2]),
-                maxText(firstNonNull(1, 1), 1, 1)};
-    }
-    if (name == QLatin1String("COALESCE")) {
-        needs(1, 255);
-        return {argc == 1 ? sql[0] : call("coalesce", sql), maxText(firstNonNull(0, 1), 0, 1)};
-    }
-    if (name == QLatin1String("DECODE")) {
-        if (argc < 3)
-            wrongCount();
-        // Like Oracle, DECODE finds a null search value for a null expression.
-        QString text = QStringLiteral("CASE");
-        int i = 1;
-        for (; i + 1 < argc; i += 2)
-            text += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(sql[0], sql[i], sql[i + 1]);
-        if (i < argc)
-            text += QStringLiteral(" ELSE ") + sql[i];
-        // The result takes the type of the first result that is not null, and the length of the longest.
-        std::vector<size_t> results;
-        for (int r = 2; r < argc; r += 2)
-            results.push_back(size_t(r));
-        if (argc % 2 == 0)
-            results.push_back(size_t(argc) - 1);
-        ServerColumn type = typed(Text, 0);
-        for (size_t r : results) {
-            if (e.args[r]->kind != SqlExpr::Kind::Null) {
-                type = args[r].type;
-                break;
-            }
+void OracleTranslator::needs(const Call& c, int lowest, int highest)
+{
+    if (c.count() < lowest || c.count() > highest || c.e.starArg)
+        wrongArgumentCount(c);
+}
+
+OracleTranslator::Emitted OracleTranslator::callOf(SubstituteFunctions::Id id, const QStringList& args)
+{
+    const SubstituteFunctions::Function& f = SubstituteFunctions::get(id);
+    return {call(f.sqliteName, args), resultType(f, ServerColumn())};
+}
+
+// A plain call of the SQLite function of a row of the table.
+OracleTranslator::Emitted OracleTranslator::tableCall(const Call& c, const SubstituteFunctions::Function& f)
+{
+    needs(c, f.called.lowest, f.called.highest);
+    if (f.origin == SubstituteFunctions::Origin::Server)
+        m_usesServer = true;
+    ServerColumn type = resultType(f, c.args.empty() ? ServerColumn() : c.args[0].type);
+    type.nullable = true;
+    // SQLite's max() and min() of one argument are the aggregates.
+    if (c.count() == 1 && (f.id == SubstituteFunctions::Id::Greatest || f.id == SubstituteFunctions::Id::Least))
+        return {c.sql[0], type};
+    return {call(f.sqliteName, c.sql), type};
+}
+
+// Aggregates and ranking functions keep their SQLite spelling, with DISTINCT, "*" and OVER (...).
+OracleTranslator::Emitted OracleTranslator::aggregate(const Call& c, const Scope& scope)
+{
+    const SqlExpr& e = c.e;
+    if (isRanking(c.name) && (!e.hasOver || c.count() != 0))
+        wrongArgumentCount(c);
+    if (isAggregate(c.name) && !(c.count() == 1 || (e.starArg && c.name == QLatin1String("COUNT"))))
+        wrongArgumentCount(c);
+    QString text = c.name.toLower() + QLatin1Char('(') + (e.distinct ? QStringLiteral("DISTINCT ") : QString())
+        + (e.starArg ? QStringLiteral("*") : c.sql.join(QStringLiteral(", "))) + QLatin1Char(')');
+    if (e.hasOver) {
+        QStringList window;
+        if (!e.partitionBy.empty()) {
+            QStringList parts;
+            for (const SqlExprPtr& p : e.partitionBy)
+                parts << expr(*p, scope).sql;
+            window << QStringLiteral("PARTITION BY ") + parts.join(QStringLiteral(", "));
         }
-        if (type.kind == Text) {
-            type.size = 0;
-            for (size_t r : results)
-                type.size = std::max(type.size, textSize(args[r].type));
-        }
-        type.nullable = true;
-        return {text + QStringLiteral(" END"), type};
+        if (!e.overOrder.empty())
+            window << QStringLiteral("ORDER BY ") + orderItems(e.overOrder, &scope, {});
+        text += QStringLiteral(" OVER (") + window.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
-    if (name == QLatin1String("TO_CHAR")) {
-        needs(1, 2);
-        const QString format = argc == 2 ? sql[1] : QStringLiteral("NULL");
+    ServerColumn type = (c.name == QLatin1String("MIN") || c.name == QLatin1String("MAX")) ? c.args[0].type : typed(Number);
+    type.nullable = true;
+    return {text, type};
+}
+
+OracleTranslator::Form OracleTranslator::form(const QString& name)
+{
+    static const std::pair<const char*, Form> forms[] = {
+        {"NVL", &nvl},         {"NVL2", &nvl2},       {"COALESCE", &coalesce}, {"DECODE", &decode},
+        {"TO_CHAR", &toChar},  {"TO_DATE", &toDate},  {"TRUNC", &trunc},       {"ROUND", &round},
+        {"TRIM", &trim},       {"LTRIM", &trim},      {"RTRIM", &trim},
+    };
+    for (const auto& f : forms) {
+        if (name == QLatin1String(f.first))
+            return f.second;
+    }
+    return nullptr;
+}
+
+// The type of the first argument from "from" on, every "step", that is not a literal null.
+ServerColumn OracleTranslator::firstNonNullType(const Call& c, size_t from, size_t step)
+{
+    for (size_t i = from; i < c.args.size(); i += step) {
+        if (c.e.args[i]->kind != SqlExpr::Kind::Null)
+            return c.args[i].type;
+    }
+    return typed(Text, 0);
+}
+
+// A text result is as long as the longest of those arguments.
+ServerColumn OracleTranslator::widestText(const Call& c, ServerColumn type, size_t from, size_t step)
+{
+    if (type.kind == Text) {
         int size = 0;
-        if (argc == 2 && e.args[1]->kind == SqlExpr::Kind::String) {
-            QString mask = e.args[1]->text;
-            mask.remove(QRegularExpression(QStringLiteral("(?i)fm")));
-            size = int(mask.size()) + (args[0].type.kind == Number ? 1 : 0);
-        } else {
-            size = textSize(args[0].type);
-        }
-        ServerColumn type = typed(Text, size);
-        type.nullable = true;
-        if (args[0].type.kind == Number)
-            return {call("ora_to_char_number", {sql[0], format}), type};
-        if (args[0].type.kind == Date)
-            return {call("ora_to_char_date", {sql[0], format}), type};
-        return {call("ora_to_char", {sql[0], format}), type};
+        for (size_t i = from; i < c.args.size(); i += step)
+            size = std::max(size, textSize(c.args[i].type));
+        type.size = size;
     }
-    if (name == QLatin1String("TO_NUMBER")) {
-        needs(1, 1);
-        return {call("ora_to_number", sql), typed(Number)};
-    }
-    if (name == QLatin1String("TO_DATE")) {
-        needs(1, 2);
-        return {call("ora_to_date", {sql[0], argc == 2 ? sql[1] : QStringLiteral("NULL")}), typed(Date)};
-    }
-    if (name == QLatin1String("TRUNC")) {
-        needs(1, 2);
-        const QString second = argc == 2 ? sql[1] : QStringLiteral("NULL");
-        if (args[0].type.kind == Date)
-            return {call("ora_trunc_date", {sql[0], second}), typed(Date)};
-        return {call("ora_trunc_number", {sql[0], second}), typed(Number)};
-    }
-    if (name == QLatin1String("ROUND")) {
-        needs(1, 2);
-        if (args[0].type.kind == Date)
-            unsupported(QStringLiteral("ROUND of a date"));
-        return {call("round", {sql[0], argc == 2 ? sql[1] : QStringLiteral("0")}), typed(Number)};
-    }
-    struct Simple
-    {
-        const char* oracle;
-        const char* sqlite;
-        int low, high;
-        int resultKind; // -1: the first argument's type, else a ServerColumn::Kind
-    };
-    static const Simple simple[] = {
-        {"UPPER", "ora_upper", 1, 1, -1},    {"LOWER", "ora_lower", 1, 1, -1},    {"SUBSTR", "ora_substr", 2, 3, -1},
-        {"LENGTH", "length", 1, 1, int(Number)}, {"INSTR", "instr", 2, 2, int(Number)}, {"REPLACE", "ora_replace", 2, 3, -1},
-        {"LPAD", "ora_lpad", 2, 3, int(Text)}, {"RPAD", "ora_rpad", 2, 3, int(Text)}, {"ABS", "abs", 1, 1, int(Number)},
-        {"SIGN", "sign", 1, 1, int(Number)}, {"MOD", "ora_mod", 2, 2, int(Number)}, {"FLOOR", "ora_floor", 1, 1, int(Number)},
-        {"CEIL", "ora_ceil", 1, 1, int(Number)}, {"GREATEST", "max", 1, 255, -1}, {"LEAST", "min", 1, 255, -1},
-    };
-    for (const Simple& f : simple) {
-        if (name != QLatin1String(f.oracle))
-            continue;
-        needs(f.low, f.high);
-        ServerColumn type = f.resultKind < 0 ? args[0].type : typed(ServerColumn::Kind(f.resultKind), 4000);
-        type.nullable = true;
-        if (argc == 1 && (name == QLatin1String("GREATEST") || name == QLatin1String("LEAST")))
-            return {sql[0], type};
-        return {call(f.sqlite, sql), type};
-    }
-    static const std::pair<const char*, const char*> trims[] = {{"TRIM", "trim"}, {"LTRIM", "ltrim"}, {"RTRIM", "rtrim"}};
-    for (const auto& t : trims) {
-        if (name == QLatin1String(t.first)) {
-            needs(1, name == QLatin1String("TRIM") ? 1 : 2);
-            ServerColumn type = args[0].type;
-            type.nullable = true;
-            // A trimmed text that ends up empty is null, as Oracle has no empty string.
-            return {QStringLiteral("nullif(%1, '')").arg(call(t.second, sql)), type};
+    type.nullable = true;
+    return type;
+}
+
+OracleTranslator::Emitted OracleTranslator::nvl(const Call& c)
+{
+    needs(c, 2, 2);
+    return {call("ifnull", c.sql), widestText(c, firstNonNullType(c, 0, 1), 0, 1)};
+}
+
+OracleTranslator::Emitted OracleTranslator::nvl2(const Call& c)
+{
+    needs(c, 3, 3);
+    return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(c.sql[0], c.sql[1], c.sql[2]),
+            widestText(c, firstNonNullType(c, 1, 1), 1, 1)};
+}
+
+OracleTranslator::Emitted OracleTranslator::coalesce(const Call& c)
+{
+    needs(c, 1, 255);
+    return {c.count() == 1 ? c.sql[0] : call("coalesce", c.sql), widestText(c, firstNonNullType(c, 0, 1), 0, 1)};
+}
+
+OracleTranslator::Emitted OracleTranslator::decode(const Call& c)
+{
+    const int argc = c.count();
+    if (argc < 3)
+        wrongArgumentCount(c);
+    // Like Oracle, DECODE finds a null search value for a null expression.
+    QString text = QStringLiteral("CASE");
+    int i = 1;
+    for (; i + 1 < argc; i += 2)
+        text += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(c.sql[0], c.sql[i], c.sql[i + 1]);
+    if (i < argc)
+        text += QStringLiteral(" ELSE ") + c.sql[i];
+    // The result takes the type of the first result that is not null, and the length of the longest.
+    std::vector<size_t> results;
+    for (int r = 2; r < argc; r += 2)
+        results.push_back(size_t(r));
+    if (argc % 2 == 0)
+        results.push_back(size_t(argc) - 1);
+    ServerColumn type = typed(Text, 0);
+    for (size_t r : results) {
+        if (c.e.args[r]->kind != SqlExpr::Kind::Null) {
+            type = c.args[r].type;
+            break;
         }
     }
-    invalidIdentifier(quoted(name));
+    if (type.kind == Text) {
+        type.size = 0;
+        for (size_t r : results)
+            type.size = std::max(type.size, textSize(c.args[r].type));
+    }
+    type.nullable = true;
+    return {text + QStringLiteral(" END"), type};
+}
+
+// TO_CHAR picks the function for the type of its value; a literal mask gives the length.
+OracleTranslator::Emitted OracleTranslator::toChar(const Call& c)
+{
+    needs(c, 1, 2);
+    const ServerColumn& value = c.args[0].type;
+    const QString format = c.count() == 2 ? c.sql[1] : QStringLiteral("NULL");
+    int size = 0;
+    if (c.count() == 2 && c.e.args[1]->kind == SqlExpr::Kind::String) {
+        QString mask = c.e.args[1]->text;
+        mask.remove(QRegularExpression(QStringLiteral("(?i)fm")));
+        size = int(mask.size()) + (value.kind == Number ? 1 : 0);
+    } else {
+        size = textSize(value);
+    }
+    ServerColumn type = typed(Text, size);
+    type.nullable = true;
+    const SubstituteFunctions::Id id = value.kind == Number ? SubstituteFunctions::Id::ToCharNumber
+        : value.kind == Date                                ? SubstituteFunctions::Id::ToCharDate
+                                                            : SubstituteFunctions::Id::ToChar;
+    return {call(id, {c.sql[0], format}), type};
+}
+
+OracleTranslator::Emitted OracleTranslator::toDate(const Call& c)
+{
+    needs(c, 1, 2);
+    return callOf(SubstituteFunctions::Id::ToDate, {c.sql[0], c.count() == 2 ? c.sql[1] : QStringLiteral("NULL")});
+}
+
+OracleTranslator::Emitted OracleTranslator::trunc(const Call& c)
+{
+    needs(c, 1, 2);
+    const QString second = c.count() == 2 ? c.sql[1] : QStringLiteral("NULL");
+    if (c.args[0].type.kind == Date)
+        return callOf(SubstituteFunctions::Id::TruncDate, {c.sql[0], second});
+    return callOf(SubstituteFunctions::Id::TruncNumber, {c.sql[0], second});
+}
+
+OracleTranslator::Emitted OracleTranslator::round(const Call& c)
+{
+    needs(c, 1, 2);
+    if (c.args[0].type.kind == Date)
+        unsupported(QStringLiteral("ROUND of a date"));
+    return {call("round", {c.sql[0], c.count() == 2 ? c.sql[1] : QStringLiteral("0")}), typed(Number)};
+}
+
+// TRIM, LTRIM and RTRIM: SQLite's functions of the same name.
+OracleTranslator::Emitted OracleTranslator::trim(const Call& c)
+{
+    const bool both = c.name == QLatin1String("TRIM");
+    needs(c, 1, both ? 1 : 2);
+    ServerColumn type = c.args[0].type;
+    type.nullable = true;
+    // A trimmed text that ends up empty is null, as Oracle has no empty string.
+    return {QStringLiteral("nullif(%1, '')").arg(call(c.name.toLower(), c.sql)), type};
 }

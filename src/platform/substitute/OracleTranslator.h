@@ -3,6 +3,7 @@
 #include "OracleCatalog.h"
 #include "ServerColumn.h"
 #include "SqlAst.h"
+#include "SubstituteFunctions.h"
 
 #include <QStringList>
 #include <vector>
@@ -23,18 +24,6 @@ public:
         std::vector<ServerColumn> columns;
         bool usesServerObjects = false; // tables or functions the database role grants
     };
-
-    // The server's own functions, as the statements name them, with the SQLite function that
-    // implements each; shared with the session that registers them.
-    struct ServerFunction
-    {
-        const char* oracleName;
-        const char* sqliteName;
-        int arguments;
-        ServerColumn::Kind result;
-        int size;
-    };
-    static const std::vector<ServerFunction>& serverFunctions();
 
     OracleTranslator(const OracleCatalog& catalog, const QString& sourceText);
 
@@ -62,6 +51,17 @@ private:
         QString sql;
         ServerColumn type;
     };
+    // A function call whose arguments are translated.
+    struct Call
+    {
+        const SqlExpr& e;
+        QString name; // parts joined by '.'
+        std::vector<Emitted> args;
+        QStringList sql; // the arguments' SQLite text
+        int count() const { return int(args.size()); }
+    };
+    // A function Oracle writes differently from a plain call of one SQLite function.
+    using Form = Emitted (*)(const Call& c);
 
     QString query(const SqlQuery& q, const Scope* parent, std::vector<ServerColumn>& columns);
     QString select(const SqlSelect& s, const Scope* parent, std::vector<ServerColumn>& columns,
@@ -74,7 +74,26 @@ private:
 
     Emitted expr(const SqlExpr& e, const Scope& scope);
     Emitted column(const SqlExpr& e, const Scope& scope);
+    // Function calls: plain calls of a function of the shared table, aggregates and analytic
+    // functions, and the forms Oracle writes its own way.
     Emitted function(const SqlExpr& e, const Scope& scope);
+    Emitted aggregate(const Call& c, const Scope& scope);
+    Emitted tableCall(const Call& c, const SubstituteFunctions::Function& f);
+    static Form form(const QString& name);
+    static Emitted nvl(const Call& c);
+    static Emitted nvl2(const Call& c);
+    static Emitted coalesce(const Call& c);
+    static Emitted decode(const Call& c);
+    static Emitted toChar(const Call& c);
+    static Emitted toDate(const Call& c);
+    static Emitted trunc(const Call& c);
+    static Emitted round(const Call& c);
+    static Emitted trim(const Call& c);
+    static ServerColumn firstNonNullType(const Call& c, size_t from, size_t step);
+    static ServerColumn widestText(const Call& c, ServerColumn type, size_t from, size_t step);
+    static void needs(const Call& c, int lowest, int highest);
+    [[noreturn]] static void wrongArgumentCount(const Call& c);
+    static Emitted callOf(SubstituteFunctions::Id id, const QStringList& args);
     Emitted binary(const SqlExpr& e, const Scope& scope);
     Emitted concat(const SqlExpr& e, const Scope& scope);
     QString orderItems(const std::vector<SqlOrderItem>& items, const Scope* scope,

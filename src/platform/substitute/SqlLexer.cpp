@@ -18,128 +18,159 @@ bool isIdentChar(QChar c)
 
 std::vector<SqlToken> SqlLexer::tokenize(const QString& sql)
 {
+    SqlLexer lexer(sql);
     std::vector<SqlToken> tokens;
-    const int n = sql.size();
-    int i = 0;
-    auto at = [&](int k) { return k < n ? sql[k] : QChar(); };
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n') && sql[i] != QLatin1Char('\r'))
-                ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
-            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-            if (end < 0)
-                throw DatabaseError(QStringLiteral("ORA-01742"), QStringLiteral("comment not properly terminated"));
-            i = end + 2;
-            continue;
-        }
-        SqlToken token;
-        token.position = i;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            QString text;
-            int j = i + 1;
-            bool closed = false;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (at(j + 1) == c) {
-                        text += c;
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    break;
-                }
-                text += sql[j++];
-            }
-            if (!closed) {
-                if (c == QLatin1Char('\''))
-                    throw DatabaseError(QStringLiteral("ORA-01756"), QStringLiteral("quoted string not properly terminated"));
-                throw DatabaseError(QStringLiteral("ORA-01740"), QStringLiteral("missing double quote in identifier"));
-            }
-            token.type = c == QLatin1Char('\'') ? SqlToken::Type::String : SqlToken::Type::QuotedIdentifier;
-            token.text = text;
-            i = j + 1;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && at(i + 1).isDigit())) {
-            int j = i;
-            while (j < n && (sql[j].isDigit() || sql[j] == QLatin1Char('.')))
-                ++j;
-            if (j < n && (sql[j] == QLatin1Char('e') || sql[j] == QLatin1Char('E'))) {
-                int k = j + 1;
-                if (at(k) == QLatin1Char('+') || at(k) == QLatin1Char('-'))
-                    ++k;
-                if (at(k).isDigit()) {
-                    j = k;
-                    while (j < n && sql[j].isDigit())
-                        ++j;
-                }
-            }
-            token.type = SqlToken::Type::Number;
-            token.text = sql.mid(i, j - i);
-            i = j;
-        } else if (isIdentStart(c)) {
-            int j = i;
-            while (j < n && isIdentChar(sql[j]))
-                ++j;
-            token.type = SqlToken::Type::Identifier;
-            token.text = sql.mid(i, j - i);
-            i = j;
-        } else if (c == QLatin1Char(':') && (isIdentChar(at(i + 1)))) {
-            int j = i + 1;
-            while (j < n && isIdentChar(sql[j]))
-                ++j;
-            token.type = SqlToken::Type::Bind;
-            token.text = sql.mid(i + 1, j - i - 1);
-            i = j;
-        } else {
-            token.type = SqlToken::Type::Symbol;
-            // "(+)" may carry blanks inside; it is one marker.
-            if (c == QLatin1Char('(')) {
-                int j = i + 1;
-                while (j < n && sql[j].isSpace())
-                    ++j;
-                if (at(j) == QLatin1Char('+')) {
-                    int k = j + 1;
-                    while (k < n && sql[k].isSpace())
-                        ++k;
-                    if (at(k) == QLatin1Char(')')) {
-                        token.text = QStringLiteral("(+)");
-                        i = k + 1;
-                        tokens.push_back(token);
-                        continue;
-                    }
-                }
-            }
-            static const char* const twoChar[] = {"||", "<>", "!=", "^=", "<=", ">=", ":="};
-            const QString two = sql.mid(i, 2);
-            bool matched = false;
-            for (const char* s : twoChar) {
-                if (two == QLatin1String(s)) {
-                    token.text = two;
-                    i += 2;
-                    matched = true;
-                    break;
-                }
-            }
-            if (!matched) {
-                static const QString single = QStringLiteral("(),.;*+-/=<>");
-                if (!single.contains(c))
-                    throw DatabaseError(QStringLiteral("ORA-00911"),
-                                        QStringLiteral("invalid character \"%1\" at position %2").arg(c).arg(i + 1));
-                token.text = QString(c);
-                ++i;
-            }
-        }
-        tokens.push_back(token);
-    }
+    while (lexer.skipBlanksAndComments())
+        tokens.push_back(lexer.next());
     SqlToken end;
-    end.position = n;
+    end.position = lexer.m_size;
     tokens.push_back(end);
     return tokens;
+}
+
+SqlLexer::SqlLexer(const QString& sql)
+    : m_sql(sql)
+    , m_size(int(sql.size()))
+{
+}
+
+bool SqlLexer::skipBlanksAndComments()
+{
+    while (m_pos < m_size) {
+        const QChar c = m_sql[m_pos];
+        if (c.isSpace()) {
+            ++m_pos;
+        } else if (c == QLatin1Char('-') && at(m_pos + 1) == QLatin1Char('-')) {
+            while (m_pos < m_size && m_sql[m_pos] != QLatin1Char('\n') && m_sql[m_pos] != QLatin1Char('\r'))
+                ++m_pos;
+        } else if (c == QLatin1Char('/') && at(m_pos + 1) == QLatin1Char('*')) {
+            const int end = int(m_sql.indexOf(QLatin1String("*/"), m_pos + 2));
+            if (end < 0)
+                throw DatabaseError(QStringLiteral("ORA-01742"), QStringLiteral("comment not properly terminated"));
+            m_pos = end + 2;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+SqlToken SqlLexer::next()
+{
+    const QChar c = m_sql[m_pos];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+        return quoted(c);
+    if (c.isDigit() || (c == QLatin1Char('.') && at(m_pos + 1).isDigit()))
+        return number();
+    if (isIdentStart(c))
+        return identifier();
+    if (c == QLatin1Char(':') && isIdentChar(at(m_pos + 1)))
+        return bind();
+    return symbol();
+}
+
+SqlToken SqlLexer::token(SqlToken::Type type, const QString& text, int end)
+{
+    SqlToken t;
+    t.type = type;
+    t.text = text;
+    t.position = m_pos;
+    m_pos = end;
+    return t;
+}
+
+// A string literal or a quoted identifier; a doubled quote stands for one.
+SqlToken SqlLexer::quoted(QChar quote)
+{
+    QString text;
+    int j = m_pos + 1;
+    bool closed = false;
+    while (j < m_size) {
+        if (m_sql[j] == quote) {
+            if (at(j + 1) == quote) {
+                text += quote;
+                j += 2;
+                continue;
+            }
+            closed = true;
+            break;
+        }
+        text += m_sql[j++];
+    }
+    const bool literal = quote == QLatin1Char('\'');
+    if (!closed) {
+        if (literal)
+            throw DatabaseError(QStringLiteral("ORA-01756"), QStringLiteral("quoted string not properly terminated"));
+        throw DatabaseError(QStringLiteral("ORA-01740"), QStringLiteral("missing double quote in identifier"));
+    }
+    return token(literal ? SqlToken::Type::String : SqlToken::Type::QuotedIdentifier, text, j + 1);
+}
+
+// Digits and points, then an optional exponent.
+SqlToken SqlLexer::number()
+{
+    int j = m_pos;
+    while (j < m_size && (m_sql[j].isDigit() || m_sql[j] == QLatin1Char('.')))
+        ++j;
+    if (j < m_size && (m_sql[j] == QLatin1Char('e') || m_sql[j] == QLatin1Char('E'))) {
+        int k = j + 1;
+        if (at(k) == QLatin1Char('+') || at(k) == QLatin1Char('-'))
+            ++k;
+        if (at(k).isDigit()) {
+            j = k;
+            while (j < m_size && m_sql[j].isDigit())
+                ++j;
+        }
+    }
+    return token(SqlToken::Type::Number, m_sql.mid(m_pos, j - m_pos), j);
+}
+
+SqlToken SqlLexer::identifier()
+{
+    int j = m_pos;
+    while (j < m_size && isIdentChar(m_sql[j]))
+        ++j;
+    return token(SqlToken::Type::Identifier, m_sql.mid(m_pos, j - m_pos), j);
+}
+
+// ":name"; the token holds the name without the colon.
+SqlToken SqlLexer::bind()
+{
+    int j = m_pos + 1;
+    while (j < m_size && isIdentChar(m_sql[j]))
+        ++j;
+    return token(SqlToken::Type::Bind, m_sql.mid(m_pos + 1, j - m_pos - 1), j);
+}
+
+SqlToken SqlLexer::symbol()
+{
+    if (const int end = outerJoinMarkerEnd(); end > 0)
+        return token(SqlToken::Type::Symbol, QStringLiteral("(+)"), end);
+    static const char* const twoChar[] = {"||", "<>", "!=", "^=", "<=", ">=", ":="};
+    const QString two = m_sql.mid(m_pos, 2);
+    for (const char* s : twoChar) {
+        if (two == QLatin1String(s))
+            return token(SqlToken::Type::Symbol, two, m_pos + 2);
+    }
+    static const QString single = QStringLiteral("(),.;*+-/=<>");
+    const QChar c = m_sql[m_pos];
+    if (!single.contains(c))
+        throw DatabaseError(QStringLiteral("ORA-00911"), QStringLiteral("invalid character \"%1\" at position %2").arg(c).arg(m_pos + 1));
+    return token(SqlToken::Type::Symbol, QString(c), m_pos + 1);
+}
+
+// "(+)" may carry blanks inside; it is one marker. Returns where it ends, or -1.
+int SqlLexer::outerJoinMarkerEnd() const
+{
+    if (m_sql[m_pos] != QLatin1Char('('))
+        return -1;
+    int j = m_pos + 1;
+    while (j < m_size && m_sql[j].isSpace())
+        ++j;
+    if (at(j) != QLatin1Char('+'))
+        return -1;
+    int k = j + 1;
+    while (k < m_size && m_sql[k].isSpace())
+        ++k;
+    return at(k) == QLatin1Char(')') ? k + 1 : -1;
 }

@@ -7,6 +7,7 @@
 #include "TraceabilityCode.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -55,7 +56,7 @@ QString asText(const QVariant& v)
 }
 
 // Oracle's LIKE: "%" any run, "_" one character, case-sensitive, optional escape character.
-bool like(const QString& s, int si, const QString& p, int pi, QChar escape)
+bool likeMatches(const QString& s, int si, const QString& p, int pi, QChar escape)
 {
     while (pi < p.size()) {
         QChar c = p[pi];
@@ -74,7 +75,7 @@ bool like(const QString& s, int si, const QString& p, int pi, QChar escape)
             if (pi == p.size())
                 return true;
             for (int k = si; k <= s.size(); ++k) {
-                if (like(s, k, p, pi, escape))
+                if (likeMatches(s, k, p, pi, escape))
                     return true;
             }
             return false;
@@ -105,169 +106,320 @@ QVariant pad(const Args& a, bool left)
     return left ? fill + s : s + fill;
 }
 
+// The implementations, named after the SQLite functions they install. Each gets its arguments
+// as SQLite passes them and the session's state.
+
+QVariant oraLike(const Args& a, const SessionState&)
+{
+    if (a[0].isNull() || a[1].isNull() || (a.size() > 2 && a[2].isNull()))
+        return QVariant();
+    QChar escape;
+    if (a.size() > 2) {
+        const QString e = a[2].toString();
+        if (e.size() != 1)
+            throw DatabaseError(QStringLiteral("ORA-01425"), QStringLiteral("escape character must be character string of length 1"));
+        escape = e[0];
+    }
+    // SQLite's LIKE passes the pattern first.
+    return qlonglong(likeMatches(asText(a[1]), 0, asText(a[0]), 0, escape));
+}
+
+QVariant oraConcat(const Args& a, const SessionState&)
+{
+    QString s;
+    for (const QVariant& v : a) {
+        if (!v.isNull())
+            s += asText(v);
+    }
+    return text(s);
+}
+
+QVariant oraToCharNumber(const Args& a, const SessionState&)
+{
+    if (a[0].isNull())
+        return QVariant();
+    const double d = number(a[0]);
+    return text(a[1].isNull() ? OracleFormat::numberToText(d) : OracleFormat::formatNumber(d, a[1].toString()));
+}
+
+QVariant oraToCharDate(const Args& a, const SessionState&)
+{
+    if (a[0].isNull())
+        return QVariant();
+    return text(OracleFormat::formatDate(date(a[0]), a[1].isNull() ? QString() : a[1].toString()));
+}
+
+// TO_CHAR of a value whose type the translator did not know: a number, a stored date or text.
+QVariant oraToChar(const Args& a, const SessionState&)
+{
+    if (a[0].isNull())
+        return QVariant();
+    if (isNumber(a[0]))
+        return text(a[1].isNull() ? OracleFormat::numberToText(a[0].toDouble()) : OracleFormat::formatNumber(a[0].toDouble(), a[1].toString()));
+    const QDateTime t = OracleFormat::fromStorage(a[0].toString());
+    if (t.isValid())
+        return text(OracleFormat::formatDate(t, a[1].isNull() ? QString() : a[1].toString()));
+    return a[0];
+}
+
+QVariant oraToNumber(const Args& a, const SessionState&)
+{
+    return a[0].isNull() ? QVariant() : numberValue(number(a[0]));
+}
+
+QVariant oraToDate(const Args& a, const SessionState&)
+{
+    if (a[0].isNull())
+        return QVariant();
+    return OracleFormat::toStorage(OracleFormat::parseDate(a[0].toString(), a[1].isNull() ? QString() : a[1].toString()));
+}
+
+QVariant oraTruncDate(const Args& a, const SessionState&)
+{
+    if (a[0].isNull())
+        return QVariant();
+    const QDate d = date(a[0]).date();
+    const QString unit = a[1].isNull() ? QStringLiteral("DD") : a[1].toString().toUpper();
+    QDate truncated = d;
+    if (unit == QLatin1String("MM") || unit == QLatin1String("MON") || unit == QLatin1String("MONTH"))
+        truncated = QDate(d.year(), d.month(), 1);
+    else if (unit == QLatin1String("YYYY") || unit == QLatin1String("YEAR") || unit == QLatin1String("YY"))
+        truncated = QDate(d.year(), 1, 1);
+    else if (unit != QLatin1String("DD") && unit != QLatin1String("DDD") && unit != QLatin1String("J"))
+        throw DatabaseError(QStringLiteral("ORA-01899"), QStringLiteral("bad precision specifier"));
+    return OracleFormat::toStorage(QDateTime(truncated, QTime(0, 0), Qt::UTC));
+}
+
+QVariant oraTruncNumber(const Args& a, const SessionState&)
+{
+    if (a[0].isNull())
+        return QVariant();
+    const double scale = std::pow(10.0, a[1].isNull() ? 0 : int(number(a[1])));
+    return numberValue(std::trunc(number(a[0]) * scale) / scale);
+}
+
+QVariant oraUpper(const Args& a, const SessionState&)
+{
+    return a[0].isNull() ? QVariant() : text(asText(a[0]).toUpper());
+}
+
+QVariant oraLower(const Args& a, const SessionState&)
+{
+    return a[0].isNull() ? QVariant() : text(asText(a[0]).toLower());
+}
+
+QVariant oraSubstr(const Args& a, const SessionState&)
+{
+    if (a.size() < 2 || a.size() > 3)
+        throw DatabaseError(QStringLiteral("ORA-00909"), QStringLiteral("invalid number of arguments"));
+    for (const QVariant& v : a) {
+        if (v.isNull())
+            return QVariant();
+    }
+    const QString s = asText(a[0]);
+    int start = int(number(a[1]));
+    if (start == 0)
+        start = 1;
+    if (start < 0)
+        start = int(s.size()) + start + 1;
+    if (start < 1 || start > s.size())
+        return QVariant();
+    const int length = a.size() > 2 ? int(number(a[2])) : int(s.size());
+    if (length < 1)
+        return QVariant();
+    return text(s.mid(start - 1, length));
+}
+
+QVariant oraReplace(const Args& a, const SessionState&)
+{
+    if (a[0].isNull())
+        return QVariant();
+    QString s = asText(a[0]);
+    if (a[1].isNull())
+        return text(s);
+    return text(s.replace(asText(a[1]), a.size() > 2 && !a[2].isNull() ? asText(a[2]) : QString()));
+}
+
+QVariant oraLpad(const Args& a, const SessionState&)
+{
+    return pad(a, true);
+}
+
+QVariant oraRpad(const Args& a, const SessionState&)
+{
+    return pad(a, false);
+}
+
+QVariant oraMod(const Args& a, const SessionState&)
+{
+    if (a[0].isNull() || a[1].isNull())
+        return QVariant();
+    const double m = number(a[0]);
+    const double n = number(a[1]);
+    return numberValue(n == 0 ? m : std::fmod(m, n));
+}
+
+QVariant oraFloor(const Args& a, const SessionState&)
+{
+    return a[0].isNull() ? QVariant() : numberValue(std::floor(number(a[0])));
+}
+
+QVariant oraCeil(const Args& a, const SessionState&)
+{
+    return a[0].isNull() ? QVariant() : numberValue(std::ceil(number(a[0])));
+}
+
+QVariant oraDiv(const Args& a, const SessionState&)
+{
+    if (a[0].isNull() || a[1].isNull())
+        return QVariant();
+    const double d = number(a[1]);
+    if (d == 0)
+        throw DatabaseError(QStringLiteral("ORA-01476"), QStringLiteral("divisor is equal to zero"));
+    return numberValue(number(a[0]) / d);
+}
+
+// A date plus a number of days, fractions included.
+QVariant oraDateAdd(const Args& a, const SessionState&)
+{
+    if (a[0].isNull() || a[1].isNull())
+        return QVariant();
+    return OracleFormat::toStorage(date(a[0]).addSecs(qint64(std::llround(number(a[1]) * 86400.0))));
+}
+
+// The days from the second date to the first, fractions included.
+QVariant oraDateDiff(const Args& a, const SessionState&)
+{
+    if (a[0].isNull() || a[1].isNull())
+        return QVariant();
+    return numberValue(double(date(a[1]).secsTo(date(a[0]))) / 86400.0);
+}
+
+QVariant oraSysdate(const Args&, const SessionState& state)
+{
+    return OracleFormat::toStorage(state.statementTime);
+}
+
+QVariant oraUser(const Args&, const SessionState& state)
+{
+    return state.user;
+}
+
+QVariant tarvoGetEmpresa(const Args&, const SessionState& state)
+{
+    return state.company.isNull() ? QVariant() : numberValue(state.company.toDouble());
+}
+
+QVariant tarvoPermissaoEmpresa(const Args& a, const SessionState& state)
+{
+    if (a[0].isNull())
+        return qlonglong(0);
+    const double code = number(a[0]);
+    return qlonglong(code == std::floor(code) && state.rights.contains(int(code)) ? 1 : 0);
+}
+
+QVariant tarvoFormataCodRastreabilidade(const Args& a, const SessionState&)
+{
+    const QDate d = a[2].isNull() ? QDate() : date(a[2]).date();
+    return TraceabilityCode::format(a[0].isNull() ? QVariant() : QVariant(number(a[0])), a[1].isNull() ? QVariant() : QVariant(number(a[1])), d);
+}
+
+QVariant tarvoReformataCodRastreabilidade(const Args& a, const SessionState&)
+{
+    return TraceabilityCode::reformat(a[0].isNull() ? QVariant() : QVariant(number(a[0])), a[1]);
+}
+
+using F = SubstituteFunctions;
+using Id = F::Id;
+using Origin = F::Origin;
+using Result = F::Result;
+constexpr bool Pure = true;
+constexpr bool ReadsSession = false;
+constexpr F::Arguments Any = {-1, -1};
+constexpr F::Arguments None = {0, 0};
+constexpr F::Arguments One = {1, 1};
+constexpr F::Arguments Two = {2, 2};
+constexpr F::Arguments Three = {3, 3};
+constexpr F::Arguments TwoOrThree = {2, 3};
+constexpr F::Arguments Many = {1, 255}; // Oracle's limit for a list of arguments
+
+// One row per id, in the order of the ids.
+constexpr F::Function functions[] = {
+    // id, origin, SQLite name, installed with, deterministic, implementation, Oracle name, called with, result, size
+    {Id::Like, Origin::Substitute, "like", TwoOrThree, Pure, oraLike, nullptr, None, Result::Number, 0},
+    {Id::Concat, Origin::Substitute, "ora_concat", Any, Pure, oraConcat, nullptr, None, Result::Text, 0},
+    {Id::ToCharNumber, Origin::Substitute, "ora_to_char_number", Two, Pure, oraToCharNumber, nullptr, None, Result::Text, 0},
+    {Id::ToCharDate, Origin::Substitute, "ora_to_char_date", Two, Pure, oraToCharDate, nullptr, None, Result::Text, 0},
+    {Id::ToChar, Origin::Substitute, "ora_to_char", Two, Pure, oraToChar, nullptr, None, Result::Text, 0},
+    {Id::ToNumber, Origin::Substitute, "ora_to_number", One, Pure, oraToNumber, "TO_NUMBER", One, Result::Number, 0},
+    {Id::ToDate, Origin::Substitute, "ora_to_date", Two, Pure, oraToDate, nullptr, None, Result::Date, 0},
+    {Id::TruncDate, Origin::Substitute, "ora_trunc_date", Two, Pure, oraTruncDate, nullptr, None, Result::Date, 0},
+    {Id::TruncNumber, Origin::Substitute, "ora_trunc_number", Two, Pure, oraTruncNumber, nullptr, None, Result::Number, 0},
+    {Id::Upper, Origin::Substitute, "ora_upper", One, Pure, oraUpper, "UPPER", One, Result::FirstArgument, 0},
+    {Id::Lower, Origin::Substitute, "ora_lower", One, Pure, oraLower, "LOWER", One, Result::FirstArgument, 0},
+    {Id::Substr, Origin::Substitute, "ora_substr", TwoOrThree, Pure, oraSubstr, "SUBSTR", TwoOrThree, Result::FirstArgument, 0},
+    {Id::Replace, Origin::Substitute, "ora_replace", TwoOrThree, Pure, oraReplace, "REPLACE", TwoOrThree, Result::FirstArgument, 0},
+    {Id::Lpad, Origin::Substitute, "ora_lpad", TwoOrThree, Pure, oraLpad, "LPAD", TwoOrThree, Result::Text, 4000},
+    {Id::Rpad, Origin::Substitute, "ora_rpad", TwoOrThree, Pure, oraRpad, "RPAD", TwoOrThree, Result::Text, 4000},
+    {Id::Mod, Origin::Substitute, "ora_mod", Two, Pure, oraMod, "MOD", Two, Result::Number, 4000},
+    {Id::Floor, Origin::Substitute, "ora_floor", One, Pure, oraFloor, "FLOOR", One, Result::Number, 4000},
+    {Id::Ceil, Origin::Substitute, "ora_ceil", One, Pure, oraCeil, "CEIL", One, Result::Number, 4000},
+    {Id::Div, Origin::Substitute, "ora_div", Two, Pure, oraDiv, nullptr, None, Result::Number, 0},
+    {Id::DateAdd, Origin::Substitute, "ora_date_add", Two, Pure, oraDateAdd, nullptr, None, Result::Date, 0},
+    {Id::DateDiff, Origin::Substitute, "ora_date_diff", Two, Pure, oraDateDiff, nullptr, None, Result::Number, 0},
+    {Id::Sysdate, Origin::Substitute, "ora_sysdate", None, ReadsSession, oraSysdate, nullptr, None, Result::Date, 0},
+    {Id::User, Origin::Substitute, "ora_user", None, ReadsSession, oraUser, nullptr, None, Result::Text, 30},
+    {Id::Length, Origin::Sqlite, "length", None, Pure, nullptr, "LENGTH", One, Result::Number, 4000},
+    {Id::Instr, Origin::Sqlite, "instr", None, Pure, nullptr, "INSTR", Two, Result::Number, 4000},
+    {Id::Abs, Origin::Sqlite, "abs", None, Pure, nullptr, "ABS", One, Result::Number, 4000},
+    {Id::Sign, Origin::Sqlite, "sign", None, Pure, nullptr, "SIGN", One, Result::Number, 4000},
+    {Id::Greatest, Origin::Sqlite, "max", None, Pure, nullptr, "GREATEST", Many, Result::FirstArgument, 0},
+    {Id::Least, Origin::Sqlite, "min", None, Pure, nullptr, "LEAST", Many, Result::FirstArgument, 0},
+    {Id::GetEmpresa, Origin::Server, "tarvo_get_empresa", None, ReadsSession, tarvoGetEmpresa, "TARVO.PKG_TARVO.GET_EMPRESA", None,
+     Result::Number, 0},
+    {Id::PermissaoEmpresa, Origin::Server, "tarvo_permissao_empresa", One, ReadsSession, tarvoPermissaoEmpresa,
+     "TARVO.PERMISSAO_EMPRESA", One, Result::Number, 0},
+    {Id::FormataCodRastreabilidade, Origin::Server, "tarvo_formata_cod_rastreabilidade", Three, Pure, tarvoFormataCodRastreabilidade,
+     "TARVO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE", Three, Result::Text, 30},
+    {Id::ReformataCodRastreabilidade, Origin::Server, "tarvo_reformata_cod_rastreabilidade", Two, Pure, tarvoReformataCodRastreabilidade,
+     "TARVO_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE", Two, Result::Text, 30},
+};
+
+constexpr bool oneRowPerIdInOrder()
+{
+    if (std::size(functions) != size_t(Id::Count))
+        return false;
+    for (size_t i = 0; i < std::size(functions); ++i) {
+        if (functions[i].id != Id(i))
+            return false;
+    }
+    return true;
+}
+static_assert(oneRowPerIdInOrder(), "the table holds one row per id, in the order of the ids");
+
 } // namespace
+
+const SubstituteFunctions::Function& SubstituteFunctions::get(Id id)
+{
+    return functions[size_t(id)];
+}
+
+const SubstituteFunctions::Function* SubstituteFunctions::find(const QString& oracleName)
+{
+    for (const Function& f : functions) {
+        if (f.oracleName && oracleName == QLatin1String(f.oracleName))
+            return &f;
+    }
+    return nullptr;
+}
 
 void SubstituteFunctions::install(SqliteDatabase& db, std::shared_ptr<SessionState> state)
 {
-    auto likeFn = [](const Args& a) -> QVariant {
-        if (a[0].isNull() || a[1].isNull() || (a.size() > 2 && a[2].isNull()))
-            return QVariant();
-        QChar escape;
-        if (a.size() > 2) {
-            const QString e = a[2].toString();
-            if (e.size() != 1)
-                throw DatabaseError(QStringLiteral("ORA-01425"), QStringLiteral("escape character must be character string of length 1"));
-            escape = e[0];
-        }
-        return qlonglong(like(asText(a[1]), 0, asText(a[0]), 0, escape));
-    };
-    db.createFunction(QStringLiteral("like"), 2, true, likeFn);
-    db.createFunction(QStringLiteral("like"), 3, true, likeFn);
-
-    db.createFunction(QStringLiteral("ora_concat"), -1, true, [](const Args& a) {
-        QString s;
-        for (const QVariant& v : a) {
-            if (!v.isNull())
-                s += asText(v);
-        }
-        return text(s);
-    });
-    db.createFunction(QStringLiteral("ora_to_char_number"), 2, true, [](const Args& a) -> QVariant {
-        if (a[0].isNull())
-            return QVariant();
-        const double d = number(a[0]);
-        return text(a[1].isNull() ? OracleFormat::numberToText(d) : OracleFormat::formatNumber(d, a[1].toString()));
-    });
-    db.createFunction(QStringLiteral("ora_to_char_date"), 2, true, [](const Args& a) -> QVariant {
-        if (a[0].isNull())
-            return QVariant();
-        return text(OracleFormat::formatDate(date(a[0]), a[1].isNull() ? QString() : a[1].toString()));
-    });
-    db.createFunction(QStringLiteral("ora_to_char"), 2, true, [](const Args& a) -> QVariant {
-        if (a[0].isNull())
-            return QVariant();
-        if (isNumber(a[0]))
-            return text(a[1].isNull() ? OracleFormat::numberToText(a[0].toDouble()) : OracleFormat::formatNumber(a[0].toDouble(), a[1].toString()));
-        const QDateTime t = OracleFormat::fromStorage(a[0].toString());
-        if (t.isValid())
-            return text(OracleFormat::formatDate(t, a[1].isNull() ? QString() : a[1].toString()));
-        return a[0];
-    });
-    db.createFunction(QStringLiteral("ora_to_number"), 1, true, [](const Args& a) -> QVariant {
-        return a[0].isNull() ? QVariant() : numberValue(number(a[0]));
-    });
-    db.createFunction(QStringLiteral("ora_to_date"), 2, true, [](const Args& a) -> QVariant {
-        if (a[0].isNull())
-            return QVariant();
-        return OracleFormat::toStorage(OracleFormat::parseDate(a[0].toString(), a[1].isNull() ? QString() : a[1].toString()));
-    });
-    db.createFunction(QStringLiteral("ora_trunc_date"), 2, true, [](const Args& a) -> QVariant {
-        if (a[0].isNull())
-            return QVariant();
-        const QDate d = date(a[0]).date();
-        const QString unit = a[1].isNull() ? QStringLiteral("DD") : a[1].toString().toUpper();
-        QDate truncated = d;
-        if (unit == QLatin1String("MM") || unit == QLatin1String("MON") || unit == QLatin1String("MONTH"))
-            truncated = QDate(d.year(), d.month(), 1);
-        else if (unit == QLatin1String("YYYY") || unit == QLatin1String("YEAR") || unit == QLatin1String("YY"))
-            truncated = QDate(d.year(), 1, 1);
-        else if (unit != QLatin1String("DD") && unit != QLatin1String("DDD") && unit != QLatin1String("J"))
-            throw DatabaseError(QStringLiteral("ORA-01899"), QStringLiteral("bad precision specifier"));
-        return OracleFormat::toStorage(QDateTime(truncated, QTime(0, 0), Qt::UTC));
-    });
-    db.createFunction(QStringLiteral("ora_trunc_number"), 2, true, [](const Args& a) -> QVariant {
-        if (a[0].isNull())
-            return QVariant();
-        const double scale = std::pow(10.0, a[1].isNull() ? 0 : int(number(a[1])));
-        return numberValue(std::trunc(number(a[0]) * scale) / scale);
-    });
-    db.createFunction(QStringLiteral("ora_upper"), 1, true, [](const Args& a) -> QVariant {
-        return a[0].isNull() ? QVariant() : text(asText(a[0]).toUpper());
-    });
-    db.createFunction(QStringLiteral("ora_lower"), 1, true, [](const Args& a) -> QVariant {
-        return a[0].isNull() ? QVariant() : text(asText(a[0]).toLower());
-    });
-    db.createFunction(QStringLiteral("ora_substr"), -1, true, [](const Args& a) -> QVariant {
-        if (a.size() < 2 || a.size() > 3)
-            throw DatabaseError(QStringLiteral("ORA-00909"), QStringLiteral("invalid number of arguments"));
-        for (const QVariant& v : a) {
-            if (v.isNull())
-                return QVariant();
-        }
-        const QString s = asText(a[0]);
-        int start = int(number(a[1]));
-        if (start == 0)
-            start = 1;
-        if (start < 0)
-            start = int(s.size()) + start + 1;
-        if (start < 1 || start > s.size())
-            return QVariant();
-        const int length = a.size() > 2 ? int(number(a[2])) : int(s.size());
-        if (length < 1)
-            return QVariant();
-        return text(s.mid(start - 1, length));
-    });
-    db.createFunction(QStringLiteral("ora_replace"), -1, true, [](const Args& a) -> QVariant {
-        if (a[0].isNull())
-            return QVariant();
-        QString s = asText(a[0]);
-        if (a[1].isNull())
-            return text(s);
-        return text(s.replace(asText(a[1]), a.size() > 2 && !a[2].isNull() ? asText(a[2]) : QString()));
-    });
-    db.createFunction(QStringLiteral("ora_lpad"), -1, true, [](const Args& a) { return pad(a, true); });
-    db.createFunction(QStringLiteral("ora_rpad"), -1, true, [](const Args& a) { return pad(a, false); });
-    db.createFunction(QStringLiteral("ora_mod"), 2, true, [](const Args& a) -> QVariant {
-        if (a[0].isNull() || a[1].isNull())
-            return QVariant();
-        const double m = number(a[0]);
-        const double n = number(a[1]);
-        return numberValue(n == 0 ? m : std::fmod(m, n));
-    });
-    db.createFunction(QStringLiteral("ora_floor"), 1, true, [](const Args& a) -> QVariant {
-        return a[0].isNull() ? QVariant() : numberValue(std::floor(number(a[0])));
-    });
-    db.createFunction(QStringLiteral("ora_ceil"), 1, true, [](const Args& a) -> QVariant {
-        return a[0].isNull() ? QVariant() : numberValue(std::ceil(number(a[0])));
-    });
-    db.createFunction(QStringLiteral("ora_div"), 2, true, [](const Args& a) -> QVariant {
-        if (a[0].isNull() || a[1].isNull())
-            return QVariant();
-        const double d = number(a[1]);
-        if (d == 0)
-            throw DatabaseError(QStringLiteral("ORA-01476"), QStringLiteral("divisor is equal to zero"));
-        return numberValue(number(a[0]) / d);
-    });
-    db.createFunction(QStringLiteral("ora_date_add"), 2, true, [](const Args& a) -> QVariant {
-        if (a[0].isNull() || a[1].isNull())
-            return QVariant();
-        return OracleFormat::toStorage(date(a[0]).addSecs(qint64(std::llround(number(a[1]) * 86400.0))));
-    });
-    db.createFunction(QStringLiteral("ora_date_diff"), 2, true, [](const Args& a) -> QVariant {
-        if (a[0].isNull() || a[1].isNull())
-            return QVariant();
-        return numberValue(double(date(a[1]).secsTo(date(a[0]))) / 86400.0);
-    });
-
-    db.createFunction(QStringLiteral("ora_sysdate"), 0, false, [state](const Args&) -> QVariant {
-        return OracleFormat::toStorage(state->statementTime);
-    });
-    db.createFunction(QStringLiteral("ora_user"), 0, false, [state](const Args&) -> QVariant { return state->user; });
-    db.createFunction(QStringLiteral("tarvo_get_empresa"), 0, false, [state](const Args&) -> QVariant {
-        return state->company.isNull() ? QVariant() : numberValue(state->company.toDouble());
-    });
-    db.createFunction(QStringLiteral("tarvo_permissao_empresa"), 1, false, [state](const Args& a) -> QVariant {
-        if (a[0].isNull())
-            return qlonglong(0);
-        const double code = number(a[0]);
-        return qlonglong(code == std::floor(code) && state->rights.contains(int(code)) ? 1 : 0);
-    });
-    db.createFunction(QStringLiteral("tarvo_formata_cod_rastreabilidade"), 3, true, [](const Args& a) -> QVariant {
-        const QDate d = a[2].isNull() ? QDate() : date(a[2]).date();
-        return TraceabilityCode::format(a[0].isNull() ? QVariant() : QVariant(number(a[0])),
-                                        a[1].isNull() ? QVariant() : QVariant(number(a[1])), d);
-    });
-    db.createFunction(QStringLiteral("tarvo_reformata_cod_rastreabilidade"), 2, true, [](const Args& a) -> QVariant {
-        return TraceabilityCode::reformat(a[0].isNull() ? QVariant() : QVariant(number(a[0])), a[1]);
-    });
+    for (const Function& f : functions) {
+        if (!f.evaluate)
+            continue;
+        const SqliteDatabase::Function body = [state, evaluate = f.evaluate](const Args& a) { return evaluate(a, *state); };
+        for (int n = f.installed.lowest; n <= f.installed.highest; ++n)
+            db.createFunction(QLatin1String(f.sqliteName), n, f.deterministic, body);
+    }
 }

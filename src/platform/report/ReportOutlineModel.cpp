@@ -1,0 +1,83 @@
+#include "ReportOutlineModel.h"
+
+#include <algorithm>
+
+ReportOutlineModel::ReportOutlineModel(QObject* parent)
+    : QAbstractItemModel(parent)
+{
+}
+
+ReportOutlineModel::~ReportOutlineModel() = default;
+
+void ReportOutlineModel::clear()
+{
+    beginResetModel();
+    m_root.children.clear();
+    m_open.clear();
+    endResetModel();
+}
+
+void ReportOutlineModel::addNodes(const std::vector<OutlineNode>& nodes)
+{
+    for (const OutlineNode& node : nodes) {
+        const int level = std::clamp(node.level, 0, int(m_open.size()));
+        m_open.resize(size_t(level));
+        Item* owner = level > 0 ? m_open.back() : &m_root;
+        auto item = std::make_unique<Item>();
+        item->node = node;
+        item->parent = owner;
+        item->row = int(owner->children.size());
+        beginInsertRows(indexOf(owner), item->row, item->row);
+        owner->children.push_back(std::move(item));
+        endInsertRows();
+        m_open.push_back(owner->children.back().get());
+    }
+}
+
+const OutlineNode* ReportOutlineModel::node(const QModelIndex& index) const
+{
+    return index.isValid() ? &static_cast<const Item*>(index.internalPointer())->node : nullptr;
+}
+
+QModelIndex ReportOutlineModel::indexOf(Item* item) const
+{
+    return item == &m_root ? QModelIndex() : createIndex(item->row, 0, item);
+}
+
+QModelIndex ReportOutlineModel::index(int row, int column, const QModelIndex& parent) const
+{
+    const Item* owner = parent.isValid() ? static_cast<const Item*>(parent.internalPointer()) : &m_root;
+    if (column != 0 || row < 0 || row >= int(owner->children.size()))
+        return QModelIndex();
+    return createIndex(row, 0, owner->children[size_t(row)].get());
+}
+
+QModelIndex ReportOutlineModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return QModelIndex();
+    return indexOf(static_cast<Item*>(child.internalPointer())->parent);
+}
+
+int ReportOutlineModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    const Item* owner = parent.isValid() ? static_cast<const Item*>(parent.internalPointer()) : &m_root;
+    return int(owner->children.size());
+}
+
+int ReportOutlineModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant ReportOutlineModel::data(const QModelIndex& index, int role) const
+{
+    const OutlineNode* n = node(index);
+    if (!n)
+        return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return n->text;
+    return QVariant();
+}

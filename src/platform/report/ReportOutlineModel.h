@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ReportPage.h"
+
+#include <QAbstractItemModel>
+#include <memory>
+#include <vector>
+
+// The report outline as a tree for a view: groups, the groups inside them, and the pages. It
+// grows while the pages are being made: each page brings the nodes that start on it.
+class ReportOutlineModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    explicit ReportOutlineModel(QObject* parent = nullptr);
+    ~ReportOutlineModel() override;
+
+    void clear();
+    // Nodes in the order a run makes them, each under the last node one level up.
+    void addNodes(const std::vector<OutlineNode>& nodes);
+    // The node an index stands for; null for the root.
+    const OutlineNode* node(const QModelIndex& index) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Item
+    {
+        OutlineNode node;
+        Item* parent = nullptr;
+        int row = 0;
+        std::vector<std::unique_ptr<Item>> children;
+    };
+    QModelIndex indexOf(Item* item) const;
+
+    Item m_root;
+    std::vector<Item*> m_open; // the last item on each level
+};

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The tool's search command on a fresh demo database, without a display: it says that it needs
+# one, writes a picture of the dialog with --screenshot, and reports a refused query.
+set -u
+tool=$1 work=$2
+rm -rf "$work"
+"$tool" demo-db --out "$work/demo" --boxes 200 --date 2024-03-05 > /dev/null 2>&1 || { echo "demo-db failed"; exit 1; }
+export PREEMBARQUE_CONFIG="$work/demo/preembarque.conf"
+connect="$work/demo/connect.txt"
+sql='select id_destino_abate "Código", descricao "Destino" from tarvo_pec.destino_abate'
+
+output=$("$tool" search --connect "$connect" --sql "$sql" 2>&1); status=$?
+[ $status -eq 1 ] || { echo "without a display: exit $status"; exit 1; }
+grep -q "needs a display" <<< "$output" || { echo "without a display: $output"; exit 1; }
+
+"$tool" search --connect "$connect" --sql "$sql" --default 2 --packet 5 --type china --screenshot "$work/search.png" > /dev/null 2>&1 \
+  || { echo "screenshot failed"; exit 1; }
+[ "$(head -c 4 "$work/search.png" | tail -c 3)" = "PNG" ] || { echo "no PNG written"; exit 1; }
+
+output=$("$tool" search --connect "$connect" --sql 'select nada "X" from tarvo_pec.destino_abate' --screenshot "$work/x.png" 2>&1); status=$?
+[ $status -eq 1 ] || { echo "refused query: exit $status"; exit 1; }
+grep -q 'ORA-00904: "NADA": invalid identifier' <<< "$output" || { echo "refused query: $output"; exit 1; }
+
+"$tool" search --connect "$connect" --sql "$sql" --sql-file "$work/none.sql" > /dev/null 2>&1; status=$?
+[ $status -eq 2 ] || { echo "--sql with --sql-file: exit $status"; exit 1; }
+echo "search tool checks passed"

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// preembarque search: the search button's dialog over a query on the connected database.
+int searchCommand(const QStringList& args);
