@@ -1,7 +1,7 @@
 // The data grid over a row set: packets fetched only as the user scrolls, title clicks that
 // sort (several columns, Ctrl+click, a third click clears) or only report in paged mode, the
-// per-column filter menu, captions and hidden columns that outlive a reopen, check-box columns,
-// styles, double click and the row set's current row following the grid.
+// per-column filter menu, captions, hidden columns and fixed or minimum widths that outlive a
+// reopen, check-box columns, styles, double click and the row set's current row following the grid.
 
 #include "DataGrid.h"
 #include "DataGridHeader.h"
@@ -306,6 +306,27 @@ private Q_SLOTS:
         m_grid->setColumnSizing(DataGrid::ColumnSizing::Content);
         QVERIFY(h->sectionSize(2) > h->fontMetrics().horizontalAdvance(m_grid->columnCaption(2)));
         QVERIFY(h->sectionSize(0) < h->sectionSize(2));
+    }
+
+    void fixedAndMinimumWidths()
+    {
+        open(-1, DataGrid::Mode::Normal);
+        m_grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+        QHeaderView* h = m_grid->view()->horizontalHeader();
+        m_grid->setColumnFixedWidth(0, 41);
+        m_grid->setColumnMinimumWidth(3, 150);
+        for (DataGrid::ColumnSizing sizing : {DataGrid::ColumnSizing::Content, DataGrid::ColumnSizing::Stretch, DataGrid::ColumnSizing::Default}) {
+            m_grid->setColumnSizing(sizing);
+            open(-1, DataGrid::Mode::Normal);
+            QCOMPARE(h->sectionSize(0), 41);
+            QCOMPARE(h->sectionResizeMode(0), QHeaderView::Fixed);
+            if (sizing != DataGrid::ColumnSizing::Stretch)
+                QCOMPARE(h->sectionSize(3), 150);
+        }
+        m_grid->setColumnFixedWidth(0, 0);
+        QCOMPARE(h->sectionResizeMode(0), QHeaderView::Interactive);
+        QCOMPARE(h->sectionSize(0), h->defaultSectionSize());
     }
 };
 

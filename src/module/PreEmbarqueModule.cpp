@@ -5,6 +5,8 @@
 #include "FormatSettings.h"
 #include "ModuleApplication.h"
 #include "SubstituteServer.h"
+#include "TF_PesquisaGlobal7.h"
+#include "TF_PesquisaGlobal7Report.h"
 #include "TGlobal_Library.h"
 #include "TF_RControlePreEmbarque.h"
 #include "Interaction.h"
@@ -28,6 +30,7 @@ void PreEmbarqueModule::load()
     // Nothing to complete for a grid toolkit: the module's grids are Qt's own.
     SubstituteServer::registerDriver();
     createSessionModule();
+    createSearchDialogs();
     FormatSettings::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     buildMapeamentos();
 }
@@ -37,8 +40,41 @@ void PreEmbarqueModule::createSessionModule()
     Global_Library = new TGlobal_Library(ModuleApplication::owner());
 }
 
+void PreEmbarqueModule::createSearchDialogs()
+{
+    // Windows need a widget application. A host that runs one gets the dialogs while the
+    // library loads; otherwise the module makes its own instance with the first call that shows
+    // windows (DBSyncXE), and the dialogs come then, still after the session data module and
+    // before any form of the host can call them. Creating the instance while the system loads
+    // the library would load the platform's plugins from inside the loader.
+    if (!ModuleApplication::hasWindows())
+        return;
+    Connection* connection = library().DBXConnection;
+    if (!F_PesquisaGlobal7) {
+        F_PesquisaGlobal7 = new TF_PesquisaGlobal7(connection);
+        ModuleApplication::adopt(F_PesquisaGlobal7);
+    }
+    if (!F_PesquisaGlobal7Report) {
+        F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(connection);
+        ModuleApplication::adopt(F_PesquisaGlobal7Report);
+    }
+}
+
+void PreEmbarqueModule::ensureApplication()
+{
+    ModuleApplication::ensureInstance();
+    createSearchDialogs();
+}
+
 void PreEmbarqueModule::release()
 {
+    // Each variable is cleared before the object it named is freed.
+    TF_PesquisaGlobal7* global = F_PesquisaGlobal7;
+    F_PesquisaGlobal7 = nullptr;
+    delete global;
+    TF_PesquisaGlobal7Report* report = F_PesquisaGlobal7Report;
+    F_PesquisaGlobal7Report = nullptr;
+    delete report;
     TGlobal_Library* library = Global_Library;
     Global_Library = nullptr;
     delete library;
@@ -63,7 +99,7 @@ TGlobal_Library& PreEmbarqueModule::library()
 
 void PreEmbarqueModule::synchronise(const char* parameters)
 {
-    ModuleApplication::ensureInstance();
+    ensureApplication();
     const ConnectionParams text = ConnectionParams::parse(parameters ? QString::fromLocal8Bit(parameters) : QString());
     Connection* connection = library().DBXConnection;
     // Writing the parameters of an open connection closes it: every hand-over reconnects.
@@ -88,7 +124,7 @@ bool PreEmbarqueModule::clocksAgree(const QDateTime& server, const QDateTime& lo
 
 void PreEmbarqueModule::openReport(bool modal)
 {
-    ModuleApplication::ensureInstance();
+    ensureApplication();
     auto owned = std::make_unique<TF_RControlePreEmbarque>(library().DBXConnection);
     TF_RControlePreEmbarque* form = owned.get();
     if (!modal) {

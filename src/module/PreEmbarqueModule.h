@@ -12,10 +12,12 @@ class TGlobal_Library;
 class PreEmbarqueModule
 {
 public:
-    // Load-time initialisation: the session data module (connections closed), the short date
-    // format, the traceability API's mapping tables. No database access.
+    // Load-time initialisation: the session data module (connections closed), the global search
+    // dialog and the multi-select search dialog, the short date format, the traceability API's
+    // mapping tables. No database access.
     static void load();
-    // LibExit: frees the module-wide objects in their order, then the Qt instance the module made.
+    // LibExit: frees the two search dialogs, then the session data module, then the Qt instance
+    // the module made.
     static void release();
     // Unload: frees whatever the host left without LibExit, then the mapping tables.
     static void unload();
@@ -47,5 +49,8 @@ public:
 
 private:
     static void createSessionModule();
+    // The Qt application instance, then the module-wide objects still missing.
+    static void ensureApplication();
+    static void createSearchDialogs();
     static void keepCurrentError();
 };

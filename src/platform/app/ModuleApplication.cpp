@@ -7,6 +7,12 @@
 #include <vector>
 #include <memory>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
 namespace {
 
 std::unique_ptr<QObject>& ownerObject()
@@ -70,6 +76,32 @@ void ModuleApplication::ensureInstance()
         argv[argc++] = offscreen;
     }
     createdInstance() = std::make_unique<QApplication>(argc, argv);
+    keepWidgetLibraryLoaded();
+}
+
+void ModuleApplication::keepWidgetLibraryLoaded()
+{
+    // Qt's type registry lives in QtCore and keeps pointers into the library that registered a
+    // type (the widget library registers its gesture types when the first item view is made).
+    // Unloading the module unloads the widget library it brought in, while a host that itself
+    // runs on QtCore keeps that library, and its registry, loaded: the next load would read the
+    // unloaded library through it. So the widget library, and the libraries it uses, stay once
+    // the module has started windows; the module itself still unloads.
+    const void* inWidgets = &QApplication::staticMetaObject;
+#if defined(Q_OS_WIN)
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(inWidgets), &module);
+#else
+    Dl_info info;
+    if (dladdr(inWidgets, &info) && info.dli_fname)
+        dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
+bool ModuleApplication::hasWindows()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 void ModuleApplication::adopt(QWidget* window)

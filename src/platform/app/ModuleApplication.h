@@ -18,10 +18,16 @@ public:
     // a display variable and has none, the instance draws off screen (given as its argument;
     // the environment is left as it is).
     static void ensureInstance();
+    // True when the application instance can hold windows (a widget application, the module's
+    // own or the host's).
+    static bool hasWindows();
     // The arguments that instance gets beyond the program name.
     static QStringList platformArguments();
     // Windows belong to the application object too; they are freed at release if still alive.
     static void adopt(QWidget* window);
     // Deletes the windows and the owner's children, then the Qt instance if this module created it.
     static void release();
+
+private:
+    static void keepWidgetLibraryLoaded();
 };

@@ -122,8 +122,10 @@ QString DataGrid::columnCaption(int column) const
 void DataGrid::setColumnCaption(int column, const QString& caption)
 {
     m_model->setCaption(column, caption);
-    if (m_sizing == ColumnSizing::Content && column < columnCount())
+    if (m_sizing == ColumnSizing::Content && column < columnCount()) {
         m_view->resizeColumnToContents(column);
+        applyWidth(column);
+    }
 }
 
 void DataGrid::setColumnHidden(int column, bool hidden)
@@ -149,6 +151,24 @@ void DataGrid::setBoldTitles(bool bold)
 void DataGrid::setColumnSizing(ColumnSizing sizing)
 {
     m_sizing = sizing;
+    applyColumns();
+}
+
+void DataGrid::setColumnFixedWidth(int column, int width)
+{
+    if (width > 0)
+        m_fixedWidths[column] = width;
+    else
+        m_fixedWidths.erase(column);
+    applyColumns();
+}
+
+void DataGrid::setColumnMinimumWidth(int column, int width)
+{
+    if (width > 0)
+        m_minimumWidths[column] = width;
+    else
+        m_minimumWidths.erase(column);
     applyColumns();
 }
 
@@ -252,6 +272,22 @@ void DataGrid::applyColumns()
             h->resizeSection(c, h->defaultSectionSize());
         break;
     }
+    for (int c = 0; c < columnCount(); ++c)
+        applyWidth(c);
+}
+
+void DataGrid::applyWidth(int column)
+{
+    QHeaderView* h = m_view->horizontalHeader();
+    const auto fixed = m_fixedWidths.find(column);
+    if (fixed != m_fixedWidths.end()) {
+        h->setSectionResizeMode(column, QHeaderView::Fixed);
+        h->resizeSection(column, fixed->second);
+        return;
+    }
+    const auto minimum = m_minimumWidths.find(column);
+    if (minimum != m_minimumWidths.end() && m_sizing != ColumnSizing::Stretch && h->sectionSize(column) < minimum->second)
+        h->resizeSection(column, minimum->second);
 }
 
 QVector<DataGrid::SortColumn> DataGrid::sortColumns() const

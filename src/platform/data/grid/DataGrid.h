@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QSet>
+#include <map>
 
 class DataGridHeader;
 class QMenu;
@@ -69,6 +70,11 @@ public:
     void setBoldTitles(bool bold);
     ColumnSizing columnSizing() const { return m_sizing; }
     void setColumnSizing(ColumnSizing sizing);
+    // A column kept at this width whatever the sizing; 0 gives it back to the sizing.
+    void setColumnFixedWidth(int column, int width);
+    // A column never narrower than this where the grid sizes it by its default or its content
+    // (stretched columns share the grid's width); 0 for no minimum.
+    void setColumnMinimumWidth(int column, int width);
 
     void setEvenRowStyle(const GridCellStyle& style);
     void setSelectionStyle(const GridCellStyle& style);
@@ -105,6 +111,7 @@ Q_SIGNALS:
 private:
     void afterReset();
     void applyColumns();
+    void applyWidth(int column);
     void syncRowSet(int row);
     int firstVisibleColumn() const;
 
@@ -119,4 +126,6 @@ private:
     bool m_filtering = true;
     ColumnSizing m_sizing = ColumnSizing::Default;
     QSet<int> m_hidden;
+    std::map<int, int> m_fixedWidths;
+    std::map<int, int> m_minimumWidths;
 };

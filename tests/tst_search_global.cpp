@@ -1,0 +1,495 @@
+// The module-wide search dialog driven as a person uses it: keys to the focused control, clicks
+// on the real buttons, titles and rows. The statements the substitute server receives measure
+// the word search and the title clicks; the dialog is the module's own instance, reused from
+// call to call.
+
+#include "DataGrid.h"
+#include "DataGridHeader.h"
+#include "DatabaseError.h"
+#include "DeploymentSettings.h"
+#include "Person.h"
+#include "PreEmbarqueModule.h"
+#include "Query.h"
+#include "RowSet.h"
+#include "ScopedInteraction.h"
+#include "SubstituteDatabase.h"
+#include "SubstituteFixture.h"
+#include "SubstituteServer.h"
+#include "TF_PesquisaGlobal7.h"
+#include "TGlobal_Library.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(pgStyle)
+
+namespace {
+
+const QString Destinos = QStringLiteral("select id_destino_abate, descricao, sigla from tarvo_pec.destino_abate");
+
+// The statement of a call: the query in its marked sections.
+QString marked(const QString& sql, const QString& where = QString(), const QString& order = QString())
+{
+    QString text = QStringLiteral("SELECT * FROM (\n") + sql + QStringLiteral("\n)\n/* Clausula WHERE */\n");
+    if (!where.isEmpty())
+        text += where + QLatin1Char('\n');
+    text += QStringLiteral("/* Clausula ORDER BY */");
+    if (!order.isEmpty())
+        text += QLatin1Char('\n') + order;
+    return text;
+}
+
+QString render(const QVariant& v)
+{
+    return v.isNull() ? QStringLiteral("~") : SubstituteFixture::render(v);
+}
+
+} // namespace
+
+class GlobalSearchTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SubstituteFixture> m_fixture;
+    // The host's form that calls the dialog: active before each call and again after it, as
+    // the window system hands the activation back when a modal dialog closes.
+    std::unique_ptr<QWidget> m_host;
+
+    struct Call
+    {
+        QString sql = Destinos;
+        int resultField = 1;
+        int defaultField = 2;
+        int defaultOperator = 3;
+        pgStyle style = pgWordSearch;
+        QString orderField;
+    };
+
+    struct Run
+    {
+        QVariant result;
+        QStringList statements;
+        bool shown = false;
+        bool open = false; // still shown when the scenario ended
+        int rows = -1;
+        int currentRow = -1;
+        QString focus;
+        QStringList errors;
+    };
+
+    void backToTheHost()
+    {
+        m_host->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_host.get()))
+            qWarning("the host form did not become active again");
+    }
+
+    static TF_PesquisaGlobal7& dialog() { return *F_PesquisaGlobal7; }
+
+    // Opens the module's dialog and runs the scenario while it is shown and active; whatever the
+    // scenario leaves open is cancelled.
+    Run run(const Call& call, const std::function<void(TF_PesquisaGlobal7&)>& scenario)
+    {
+        Run r;
+        ScopedInteraction interaction;
+        SubstituteServer::setTraceSink([&r](const QString&, const QString& sql, const BindList&) { r.statements << sql; });
+        interaction.onModal = [&](QDialog* d) {
+            r.shown = true;
+            d->show();
+            if (!QTest::qWaitForWindowActive(d))
+                qWarning("the dialog did not become active");
+            // What the event loop does right after the activation happens before the person acts.
+            QCoreApplication::processEvents();
+            scenario(dialog());
+            r.open = d->isVisible();
+            r.rows = dialog().DBGrid1->rowCount();
+            r.currentRow = dialog().DBGrid1->currentRow();
+            r.focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            if (d->isVisible())
+                d->reject();
+            return d->result();
+        };
+        try {
+            r.result = dialog().Open(call.sql, call.resultField, call.defaultField, call.defaultOperator, call.style, call.orderField);
+        } catch (const DatabaseError& e) {
+            r.errors << e.text();
+        }
+        SubstituteServer::setTraceSink(nullptr);
+        backToTheHost();
+        r.errors << interaction.texts(ScopedInteraction::Box::Error);
+        return r;
+    }
+
+    // One step of a person's use, as the tables write it.
+    static void perform(TF_PesquisaGlobal7& d, const QString& step)
+    {
+        const QString what = step.section(QLatin1Char(':'), 0, 0);
+        const QString arg = step.section(QLatin1Char(':'), 1);
+        DataGridHeader* header = d.DBGrid1->header();
+        if (what == QLatin1String("type")) {
+            Person::type(arg);
+        } else if (what == QLatin1String("key")) {
+            static const QHash<QString, int> keys{{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter},
+                                                  {"Escape", Qt::Key_Escape}, {"F3", Qt::Key_F3}, {"Down", Qt::Key_Down}};
+            Person::press(keys.value(arg));
+        } else if (what == QLatin1String("selectall")) {
+            Person::press(QKeySequence::SelectAll);
+        } else if (what == QLatin1String("title")) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, header->titlePoint(arg.toInt()));
+        } else if (what == QLatin1String("click")) {
+            auto* w = d.findChild<QWidget*>(arg);
+            QVERIFY2(w, qPrintable(arg));
+            Person::click(w);
+        } else if (what == QLatin1String("column")) {
+            d.ComboBox1->setCurrentIndex(d.ComboBox1->findText(arg));
+        } else if (what == QLatin1String("dclick")) {
+            QTableView* v = d.DBGrid1->view();
+            const QPoint at = v->visualRect(v->model()->index(arg.toInt(), 1)).center();
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_fixture = std::make_unique<SubstituteFixture>();
+        m_fixture->db().exec(QStringLiteral(
+            "INSERT INTO \"tarvo_pec.destino_abate\" VALUES (1, 'CHINA', 'CN'), (2, 'Chile', 'CL'), (3, 'HONG KONG', 'HK'),"
+            " (4, 'D''AVILA', 'DA'), (5, 'ABCD', 'AB'), (6, 'xabcx', 'XA'), (15, '50% OFF', NULL);"));
+        qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
+        PreEmbarqueModule::load();
+        PreEmbarqueModule::synchronise(m_fixture->connectText().constData());
+        m_host = std::make_unique<QWidget>();
+        m_host->setWindowTitle(QStringLiteral("host form"));
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        QVERIFY(F_PesquisaGlobal7);
+    }
+
+    void cleanupTestCase()
+    {
+        m_host.reset();
+        PreEmbarqueModule::unload();
+    }
+
+    void init()
+    {
+        // Every test starts as a fresh user would: no search text, upper case.
+        dialog().Word_Search->clear();
+        dialog().RadioMaiuscula->setChecked(true);
+    }
+
+    void statements_data()
+    {
+        QTest::addColumn<pgStyle>("style");
+        QTest::addColumn<int>("defaultField");
+        QTest::addColumn<int>("defaultOperator");
+        QTest::addColumn<QString>("orderField");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("result");
+
+        const QString open = marked(Destinos);
+        const QString ch = QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE '%CH%' ");
+        const QString hong = QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE '%HONG%' ");
+        const QString grid = QStringLiteral("view");
+        const QString box = QStringLiteral("Word_Search");
+
+        QTest::newRow("one row found confirms it at once")
+            << pgWordSearch << 2 << 3 << QString() << QStringList{"type:hong", "key:Return"}
+            << QStringList{open, marked(Destinos, hong)} << false << 0 << QString() << "3";
+        QTest::newRow("several rows: the first is current, the focus stays in the box")
+            << pgWordSearch << 2 << 3 << QString() << QStringList{"type:ch", "key:Return"}
+            << QStringList{open, marked(Destinos, ch)} << true << 2 << box << "~";
+        QTest::newRow("no row: an empty grid, the focus goes to the grid")
+            << pgWordSearch << 2 << 3 << QString() << QStringList{"type:nada", "key:Return"}
+            << QStringList{open, marked(Destinos, "WHERE Upper(\"DESCRICAO\") LIKE '%NADA%' ")} << true << 0 << grid << "~";
+        QTest::newRow("typing alone sends nothing")
+            << pgWordSearch << 2 << 3 << QString() << QStringList{"type:hong"} << QStringList{open} << true << 7 << box << "~";
+        QTest::newRow("F3 searches")
+            << pgWordSearch << 2 << 3 << QString() << QStringList{"type:ch", "key:F3"}
+            << QStringList{open, marked(Destinos, ch)} << true << 2 << box << "~";
+        QTest::newRow("the Localizar button searches")
+            << pgWordSearch << 2 << 3 << QString() << QStringList{"type:hong", "click:B_Localiza"}
+            << QStringList{open, marked(Destinos, hong)} << false << 0 << QString() << "3";
+        QTest::newRow("an empty search text is searched too")
+            << pgWordSearch << 3 << 1 << QString() << QStringList{"key:Return"}
+            << QStringList{open, marked(Destinos, "WHERE Upper(\"SIGLA\") LIKE '%' ")} << true << 6 << box << "~";
+        QTest::newRow("identical case with =")
+            << pgWordSearch << 2 << 4 << QString() << QStringList{"click:RadioIdentico", "click:Word_Search", "type:Chile", "key:Return"}
+            << QStringList{open, marked(Destinos, "WHERE \"DESCRICAO\" = 'Chile' ")} << false << 0 << QString() << "2";
+        QTest::newRow("quotes doubled, blanks dropped")
+            << pgWordSearch << 2 << 3 << QString() << QStringList{"type: d'avila ", "key:Return"}
+            << QStringList{open, marked(Destinos, "WHERE Upper(\"DESCRICAO\") LIKE '%D''AVILA%' ")} << false << 0 << QString() << "4";
+        QTest::newRow("a title click orders by that column alone")
+            << pgWordSearch << 2 << 3 << QString() << QStringList{"title:2", "title:1"}
+            << QStringList{open, marked(Destinos, QString(), "ORDER BY \"SIGLA\""), marked(Destinos, QString(), "ORDER BY \"DESCRICAO\"")}
+            << true << 7 << QString() << "~";
+        QTest::newRow("a second click on a title runs the same query")
+            << pgWordSearch << 2 << 3 << QString() << QStringList{"title:2", "title:2"}
+            << QStringList{open, marked(Destinos, QString(), "ORDER BY \"SIGLA\""), marked(Destinos, QString(), "ORDER BY \"SIGLA\"")}
+            << true << 7 << QString() << "~";
+        QTest::newRow("a title click keeps the search and replaces the order field")
+            << pgWordSearch << 2 << 3 << QString(" SIGLA ") << QStringList{"type:ch", "key:Return", "title:1"}
+            << QStringList{marked(Destinos, QString(), "ORDER BY \"SIGLA\""), marked(Destinos, ch, "ORDER BY \"SIGLA\""),
+                           marked(Destinos, ch, "ORDER BY \"DESCRICAO\"")}
+            << true << 2 << QString() << "~";
+        QTest::newRow("a search keeps the title's order")
+            << pgWordSearch << 2 << 3 << QString() << QStringList{"title:0", "click:Word_Search", "type:ch", "key:Return"}
+            << QStringList{open, marked(Destinos, QString(), "ORDER BY \"ID_DESTINO_ABATE\""),
+                           marked(Destinos, ch, "ORDER BY \"ID_DESTINO_ABATE\"")}
+            << true << 2 << box << "~";
+        QTest::newRow("Enter in the grid confirms the current row")
+            << pgWordSearch << 2 << 3 << QString("ID_DESTINO_ABATE") << QStringList{"type:nada", "key:Return", "key:Return"}
+            << QStringList{marked(Destinos, QString(), "ORDER BY \"ID_DESTINO_ABATE\""),
+                           marked(Destinos, "WHERE Upper(\"DESCRICAO\") LIKE '%NADA%' ", "ORDER BY \"ID_DESTINO_ABATE\"")}
+            << false << 0 << QString() << "~";
+        QTest::newRow("a double click confirms the row")
+            << pgWordSearch << 2 << 3 << QString("ID_DESTINO_ABATE") << QStringList{"dclick:2"}
+            << QStringList{marked(Destinos, QString(), "ORDER BY \"ID_DESTINO_ABATE\"")} << false << 0 << QString() << "3";
+        QTest::newRow("Esc cancels")
+            << pgWordSearch << 2 << 3 << QString() << QStringList{"key:Escape"} << QStringList{open} << false << 0 << QString() << "~";
+        QTest::newRow("single style: no search panel, F3 does nothing, Enter confirms")
+            << pgSingle << 2 << 3 << QString("SIGLA") << QStringList{"key:F3", "key:Down", "key:Return"}
+            << QStringList{marked(Destinos, QString(), "ORDER BY \"SIGLA\"")} << false << 0 << QString() << "2";
+    }
+
+    void statements()
+    {
+        QFETCH(pgStyle, style);
+        QFETCH(int, defaultField);
+        QFETCH(int, defaultOperator);
+        QFETCH(QString, orderField);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, statements);
+        QFETCH(bool, open);
+        QFETCH(int, rows);
+        QFETCH(QString, focus);
+        QFETCH(QString, result);
+        Call call;
+        call.style = style;
+        call.defaultField = defaultField;
+        call.defaultOperator = defaultOperator;
+        call.orderField = orderField;
+        const Run r = run(call, [&](TF_PesquisaGlobal7& d) {
+            QCOMPARE(QApplication::focusWidget(), style == pgWordSearch ? static_cast<QWidget*>(d.Word_Search) : d.DBGrid1->view());
+            QCOMPARE(d.Panel1->isVisible(), style == pgWordSearch);
+            for (const QString& step : steps)
+                perform(d, step);
+        });
+        QVERIFY(r.shown);
+        QCOMPARE(r.errors, QStringList());
+        QCOMPARE(r.statements, statements);
+        QCOMPARE(r.open, open);
+        if (open) {
+            QCOMPARE(r.rows, rows);
+            if (rows > 0)
+                QCOMPARE(r.currentRow, 0);
+            if (!focus.isEmpty())
+                QCOMPARE(r.focus, focus);
+        }
+        QCOMPARE(render(r.result), result);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!dialog().cdsMain->isActive());
+    }
+
+    void components()
+    {
+        TF_PesquisaGlobal7& d = dialog();
+        QCOMPARE(d.objectName(), QStringLiteral("F_PesquisaGlobal7"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Pesquisa "));
+        QCOMPARE(d.font().pixelSize(), 11);
+        const QList<std::tuple<QToolButton*, QString, QString>> buttons{
+            {d.B_OK, "&OK", ""}, {d.B_Cancela, "&Cancela", ""}, {d.B_Localiza, "&Localizar", "Localiza um registro"}, {d.B_Tabela, "&Tabela", ""}};
+        for (const auto& [button, caption, hint] : buttons) {
+            QCOMPARE(button->text(), caption);
+            QCOMPARE(button->toolTip(), hint);
+            QCOMPARE(button->size(), QSize(70, 26));
+            QVERIFY(button->autoRaise());
+        }
+        QVERIFY(d.B_Tabela->isHidden());
+        QCOMPARE(d.Panel_ToolBar->height(), 37);
+        QCOMPARE(d.Panel_ToolBar->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(d.Panel1->height(), 54);
+        QCOMPARE(d.ComboBox1->width(), 145);
+        QCOMPARE(d.ComboBox2->width(), 81);
+        QCOMPARE(d.Word_Search->width(), 196);
+        QCOMPARE(d.ComboBox2->count(), 9);
+        QCOMPARE(d.RadioMinuscula->text(), QStringLiteral("Mi&núsculas"));
+        QStringList menu;
+        for (QAction* a : d.PopupMenu1->actions())
+            menu << a->objectName() + QLatin1Char('=') + a->text() + QLatin1Char('/') + a->shortcut().toString();
+        QCOMPARE(menu, (QStringList{"Pesquisar1=&Localizar/F3", "N1=/", "OK1=OK/Enter", "Cancela1=Cancela/Esc"}));
+        QCOMPARE(d.PopupMenu2->actions(), QList<QAction*>{d.Localizar1});
+        QCOMPARE(d.DBGrid1->view()->contextMenuPolicy(), Qt::CustomContextMenu);
+        QVERIFY(d.DBGrid1->footer()->isHidden());
+        QCOMPARE(d.DBGrid1->columnSizing(), DataGrid::ColumnSizing::Default);
+        QCOMPARE(d.query->connection(), Global_Library->DBXConnection);
+        for (const char* name : {"Panel_TopToolBar", "ToolBar2", "Bevel_Panel", "ToolButton2", "Panel2", "DataSource1", "query",
+                                 "dspMain", "cdsMain"})
+            QVERIFY2(d.findChild<QObject*>(QLatin1String(name)), name);
+    }
+
+    // Field names as titles in bold, ROWID hidden in the grid and left out of the column list
+    // (the default position still counts it).
+    void titlesAndRowIdentifiers()
+    {
+        Call call;
+        call.sql = QStringLiteral("select rowid, descricao \"Nome\", sigla from tarvo_pec.destino_abate");
+        call.defaultField = 3;
+        QStringList titles, entries;
+        bool bold = false;
+        const Run r = run(call, [&](TF_PesquisaGlobal7& d) {
+            for (int c = 0; c < d.DBGrid1->columnCount(); ++c)
+                titles << d.DBGrid1->columnCaption(c) + (d.DBGrid1->view()->isColumnHidden(c) ? "(hidden)" : "");
+            for (int i = 0; i < d.ComboBox1->count(); ++i)
+                entries << d.ComboBox1->itemText(i);
+            entries << QStringLiteral("selected:") + d.ComboBox1->currentText();
+            bold = d.DBGrid1->gridModel()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold();
+            // A title click keeps the identifier hidden.
+            perform(d, QStringLiteral("title:2"));
+            QVERIFY(d.DBGrid1->view()->isColumnHidden(0));
+        });
+        QCOMPARE(r.errors, QStringList());
+        QCOMPARE(titles, (QStringList{"ROWID(hidden)", "Nome", "SIGLA"}));
+        QCOMPARE(entries, (QStringList{"Nome", "SIGLA", "selected:SIGLA"}));
+        QVERIFY(bold);
+
+        // The next call's first column is no identifier and shows.
+        call.sql = Destinos;
+        bool firstHidden = true;
+        run(call, [&](TF_PesquisaGlobal7& d) { firstHidden = d.DBGrid1->view()->isColumnHidden(0); });
+        QVERIFY(!firstHidden);
+    }
+
+    // A field name may hold a double quote: the search and the title click double it.
+    void aQuoteInAFieldName()
+    {
+        Call call;
+        call.sql = QStringLiteral("select id_destino_abate, descricao \"Nome \"\"curto\"\"\" from tarvo_pec.destino_abate");
+        const Run r = run(call, [](TF_PesquisaGlobal7& d) {
+            QCOMPARE(d.ComboBox1->currentText(), QStringLiteral("Nome \"curto\""));
+            perform(d, QStringLiteral("title:1"));
+            perform(d, QStringLiteral("click:Word_Search"));
+            perform(d, QStringLiteral("type:c"));
+            perform(d, QStringLiteral("key:Return"));
+            QCOMPARE(d.DBGrid1->rowCount(), 4);
+        });
+        QCOMPARE(r.errors, QStringList());
+        QCOMPARE(r.statements.mid(1),
+                 (QStringList{marked(call.sql, QString(), "ORDER BY \"Nome \"\"curto\"\"\""),
+                              marked(call.sql, "WHERE Upper(\"Nome \"\"curto\"\"\") LIKE '%C%' ", "ORDER BY \"Nome \"\"curto\"\"\"")}));
+    }
+
+    // The dialog is reused: the next call starts from its own query, shows the last search text
+    // selected and keeps the case mode.
+    void reuseKeepsTheTextAndTheCaseMode()
+    {
+        Call call;
+        run(call, [](TF_PesquisaGlobal7& d) {
+            perform(d, QStringLiteral("click:RadioMinuscula"));
+            perform(d, QStringLiteral("click:Word_Search"));
+            perform(d, QStringLiteral("type:Hong"));
+            perform(d, QStringLiteral("key:Return"));
+        });
+        call.sql = QStringLiteral("select sigla, descricao from tarvo_pec.destino_abate");
+        QString selected;
+        bool enabled = false;
+        const Run r = run(call, [&](TF_PesquisaGlobal7& d) {
+            selected = d.Word_Search->selectedText();
+            enabled = d.B_Localiza->isEnabled();
+            QVERIFY(d.RadioMinuscula->isChecked());
+            perform(d, QStringLiteral("key:Return"));
+        });
+        QCOMPARE(selected, QStringLiteral("Hong"));
+        QVERIFY(enabled);
+        QCOMPARE(r.statements, (QStringList{marked(call.sql), marked(call.sql, "WHERE Lower(\"DESCRICAO\") LIKE '%hong%' ")}));
+        QCOMPARE(render(r.result), QStringLiteral("HK"));
+    }
+
+    // A statement the server refuses, a lost connection between calls: the error reaches the
+    // caller, the dialog is not shown, and the next call works.
+    void failuresWhenOpening()
+    {
+        Call call;
+        call.sql = QStringLiteral("select nada from tarvo_pec.destino_abate");
+        Run r = run(call, [](TF_PesquisaGlobal7&) {});
+        QVERIFY(!r.shown);
+        QCOMPARE(r.errors, QStringList{"ORA-00904: \"NADA\": invalid identifier"});
+
+        Connection* connection = Global_Library->DBXConnection;
+        connection->setParam(Connection::DatabaseParam, m_fixture->path() + QStringLiteral(".gone"));
+        call.sql = Destinos;
+        r = run(call, [](TF_PesquisaGlobal7&) {});
+        QVERIFY(!r.shown);
+        QVERIFY2(r.errors.value(0).startsWith(QLatin1String("ORA-12154")), qPrintable(r.errors.value(0)));
+        connection->setParam(Connection::DatabaseParam, m_fixture->path());
+
+        r = run(call, [](TF_PesquisaGlobal7& d) { perform(d, QStringLiteral("dclick:0")); });
+        QCOMPARE(r.errors, QStringList());
+        QCOMPARE(render(r.result), QStringLiteral("1"));
+    }
+
+    // A search with no operator selected, then a lost connection: the server's message in the
+    // error box, the normal cursor back, the dialog still usable.
+    void searchFailuresLeaveTheDialogUsable()
+    {
+        Call call;
+        call.defaultOperator = 0;
+        Connection* connection = Global_Library->DBXConnection;
+        const Run r = run(call, [&](TF_PesquisaGlobal7& d) {
+            QCOMPARE(d.ComboBox2->currentIndex(), -1);
+            perform(d, QStringLiteral("type:hong"));
+            perform(d, QStringLiteral("key:Return"));
+            QVERIFY(d.isVisible());
+            QVERIFY(!QApplication::overrideCursor());
+            d.ComboBox2->setCurrentIndex(2);
+            connection->setParam(Connection::DatabaseParam, m_fixture->path() + QStringLiteral(".gone"));
+            perform(d, QStringLiteral("click:Word_Search"));
+            perform(d, QStringLiteral("key:F3"));
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.DBGrid1->rowCount(), 0);
+            connection->setParam(Connection::DatabaseParam, m_fixture->path());
+            perform(d, QStringLiteral("click:B_Localiza"));
+        });
+        QCOMPARE(r.errors.size(), 2);
+        QVERIFY2(r.errors[0].startsWith(QLatin1String("ORA-00933")), qPrintable(r.errors[0]));
+        QVERIFY2(r.errors[1].startsWith(QLatin1String("ORA-12154")), qPrintable(r.errors[1]));
+        QCOMPARE(render(r.result), QStringLiteral("3"));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Restoring the minimised dialog is no new showing: the focus stays where the search left it.
+    void restoringKeepsTheFocus()
+    {
+        Call call;
+        QString before, after;
+        run(call, [&](TF_PesquisaGlobal7& d) {
+            perform(d, QStringLiteral("type:nada"));
+            perform(d, QStringLiteral("key:Return"));
+            before = QApplication::focusWidget()->objectName();
+            Person::minimiseAndRestore(&d);
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            after = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        });
+        QCOMPARE(before, QStringLiteral("view"));
+        QCOMPARE(after, before);
+    }
+};
+
+QTEST_MAIN(GlobalSearchTest)
+#include "tst_search_global.moc"
