@@ -1,5 +1,6 @@
 #include "PdfOutput.h"
 
+#include "AtomicFileWriter.h"
 #include "InOutError.h"
 #include "ReportPainter.h"
 
@@ -9,7 +10,8 @@
 
 PdfOutput::PdfOutput(const QString& path, const QString& title)
     : m_path(path)
-    , m_writer(std::make_unique<QPdfWriter>(path))
+    , m_file(std::make_unique<AtomicFileWriter>(path))
+    , m_writer(std::make_unique<QPdfWriter>(m_file->device()))
 {
     m_writer->setTitle(title);
     m_writer->setCreator(QStringLiteral("preembarque"));
@@ -18,6 +20,7 @@ PdfOutput::PdfOutput(const QString& path, const QString& title)
 
 PdfOutput::~PdfOutput()
 {
+    // Unfinished: the document goes to the writer's file, which is then thrown away.
     if (m_painter && m_painter->isActive())
         m_painter->end();
 }
@@ -49,4 +52,5 @@ void PdfOutput::finish()
     }
     if (!m_painter->end())
         throw InOutError(QStringLiteral("Cannot write the PDF file %1").arg(m_path));
+    m_file->commit();
 }

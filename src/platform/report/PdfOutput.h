@@ -5,10 +5,13 @@
 #include <QString>
 #include <memory>
 
+class AtomicFileWriter;
 class QPainter;
 class QPdfWriter;
 
-// Writes pages into a PDF file as they come, with real text and embedded font subsets.
+// Writes pages into a PDF file as they come, with real text and embedded font subsets. The file
+// appears, or replaces the one there, only when finish() wrote it whole; a run that fails or
+// stops before leaves the earlier file as it was.
 class PdfOutput : public PageSink
 {
 public:
@@ -16,11 +19,13 @@ public:
     ~PdfOutput() override;
 
     bool addPage(const ReportPage& page) override;
-    // Ends the document; throws InOutError when the file could not be written.
+    // Ends the document and puts the file in place; throws InOutError when it could not be
+    // written whole (a full disk, for one).
     void finish();
 
 private:
     QString m_path;
+    std::unique_ptr<AtomicFileWriter> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     int m_pages = 0;
