@@ -15,6 +15,14 @@ if output=$("$host" --library "$library" --connect "$work/wrong.txt" 2>&1); then
   echo "a wrong password was accepted"; exit 1
 fi
 grep -q "ORA-01017: invalid username/password; logon denied" <<< "$output" || { echo "unexpected output: $output"; exit 1; }
+# Dates other than four-digit years with month and day are refused before any query runs.
+for date in -2026-12-15 +2026-12-15 2026-2-15 " 2026-12-15" 2026-02-30 12026-01-01; do
+  if result=$("$tool" summary --connect "$work/demo/connect.txt" --data "$date" 2>&1); then
+    echo "the date \"$date\" was accepted: $result"; exit 1
+  fi
+  grep -q "is not a calendar date of the form YYYY-MM-DD" <<< "$result" || { echo "unexpected output for \"$date\": $result"; exit 1; }
+done
+
 # The earlier report, then a new one onto a device that holds the earlier file but not a second
 # copy: a small tmpfs where this user may mount one, else a file size limit (with the signal
 # that would end the tool ignored, so that its writes fail as on a full disk).
