@@ -230,7 +230,14 @@ void TCF_Preview7::NumEdit1Enter(QObject*)
     if (Executed)
         return;
     Executed = true; // set first: the production lets events through, the page box among them
-    ppViewer1->printToDevices();
+    try {
+        ppViewer1->printToDevices();
+    } catch (...) {
+        // A report that failed half-way (the connection lost in a code-list query) is not left on
+        // screen as if it were whole: the window closes, then the error box tells why.
+        close();
+        throw;
+    }
 }
 
 void TCF_Preview7::NumEdit1Exit(QObject*)
