@@ -36,7 +36,8 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
   (1001, 100, 1, '2024-03-01 00:00:00', 11.25), (1002, 101, 2, '2024-03-02 00:00:00', 20),
   (1003, 102, 1, '2024-03-01 00:00:00', 5);
 INSERT INTO "tarvo_pcp.lote_entrada" VALUES (1000, 7000, NULL, 1, 1234, '2024-02-28 00:00:00', '2024-03-01 00:00:00');
-INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-01 00:00:00');
+INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-01 00:00:00'),
+  (7001, 1, NULL, 'Y024-03-01 00:00:00');
 )SQL"));
         m_session = m_fixture->session();
     }
@@ -104,6 +105,7 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         QTest::newRow("unknown function") << "select listagg(uf) from tarvo_fis.empresa" << "ORA-00904" << "LISTAGG";
         QTest::newRow("CONNECT BY") << "select 1 from dual connect by level < 3" << "ORA-03001" << "CONNECT BY";
         QTest::newRow("DML") << "insert into tarvo_fis.empresa values (9)" << "ORA-03001" << "INSERT";
+        QTest::newRow("a stored date with a letter for a digit") << "select data_etiqueta from tarvo_pcp.item_tabela_pcp where id_item_tabela_pcp = 7001" << "ORA-01858" << "DATA_ETIQUETA";
         QTest::newRow("a date 1e308 days on") << "select sysdate + 1e308 from dual" << "ORA-01841" << "year must be between";
         QTest::newRow("ambiguous column") << "select codigo_empresa from tarvo_fis.empresa a, tarvo_ven.pedido b" << "ORA-00918" << "CODIGO_EMPRESA";
         QTest::newRow("two outer-joined tables in one condition") << "select 1 from tarvo_fis.empresa a, tarvo_ven.pedido b where a.codigo_empresa(+) = b.codigo_empresa(+)" << "ORA-01468" << "";
