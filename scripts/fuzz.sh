@@ -34,6 +34,7 @@ fi
 mkdir -p "$build/fuzz-artifacts"
 passed=0 failed=0
 export UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp"
 for target in "${targets[@]}"; do
   work="$build/fuzz-corpus/$target"
   log="$build/fuzz-$target.log"

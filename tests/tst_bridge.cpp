@@ -106,6 +106,7 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         QTest::newRow("CONNECT BY") << "select 1 from dual connect by level < 3" << "ORA-03001" << "CONNECT BY";
         QTest::newRow("DML") << "insert into tarvo_fis.empresa values (9)" << "ORA-03001" << "INSERT";
         QTest::newRow("a stored date with a letter for a digit") << "select data_etiqueta from tarvo_pcp.item_tabela_pcp where id_item_tabela_pcp = 7001" << "ORA-01858" << "DATA_ETIQUETA";
+        QTest::newRow("a NUL in a quoted name") << QStringLiteral("select 1 \"a") + QChar() + QStringLiteral("b\" from dual") << "ORA-00911" << "invalid character";
         QTest::newRow("a date 1e308 days on") << "select sysdate + 1e308 from dual" << "ORA-01841" << "year must be between";
         QTest::newRow("ambiguous column") << "select codigo_empresa from tarvo_fis.empresa a, tarvo_ven.pedido b" << "ORA-00918" << "CODIGO_EMPRESA";
         QTest::newRow("two outer-joined tables in one condition") << "select 1 from tarvo_fis.empresa a, tarvo_ven.pedido b where a.codigo_empresa(+) = b.codigo_empresa(+)" << "ORA-01468" << "";

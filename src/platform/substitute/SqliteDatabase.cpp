@@ -127,6 +127,8 @@ DatabaseError SqliteDatabase::errorOf(sqlite3* db, int rc)
     case SQLITE_NOTADB:
         return changedFile();
     case SQLITE_IOERR:
+        if (rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_FSYNC || rc == SQLITE_IOERR_TRUNCATE)
+            return DatabaseError(QStringLiteral("ORA-01114"), QStringLiteral("IO error writing block to file (%1)").arg(text));
         return DatabaseError(QStringLiteral("ORA-01115"), QStringLiteral("IO error reading block from file (%1)").arg(text));
     case SQLITE_FULL:
         return DatabaseError(QStringLiteral("ORA-01652"), QStringLiteral("unable to extend temp segment (%1)").arg(text));

@@ -24,10 +24,11 @@ DatabaseError logonDenied()
     return DatabaseError(QStringLiteral("ORA-01017"), QStringLiteral("invalid username/password; logon denied"));
 }
 
-// The size and modification time of the database file. While a statement reads, its lock keeps
-// every writer of the substitute out, so a change can only come from outside: a file truncated
-// or copied over. SQLite cannot always tell: pages of another file may read as an empty part of
-// the table, and the rows would end early without an error.
+// The size and modification time of the database file, taken as a cursor is made (the module
+// reads it at once) and again when its rows end. While a statement reads, its lock keeps every
+// writer of the substitute out, so a change can only come from outside: a file truncated or
+// copied over. SQLite cannot always tell: pages of another file may read as an empty part of the
+// table, and the rows would end early without an error.
 std::pair<qint64, qint64> fileStamp(const QString& path)
 {
     QFileInfo info(path);
