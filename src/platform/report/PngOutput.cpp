@@ -4,6 +4,7 @@
 #include "InOutError.h"
 #include "ReportPainter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -37,9 +38,15 @@ bool PngOutput::addPage(const ReportPage& page)
         QPainter painter(&image);
         ReportPainter::paintPage(page, painter);
     }
+    // Encoded in memory first: a write that fails inside the PNG encoder (a full disk) takes a
+    // path through it that leaks, and says less than the file's own error.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
     auto file = std::make_unique<AtomicFileWriter>(QDir(m_folder).filePath(pageFileName(page.number)));
-    if (!image.save(file->device(), "PNG"))
-        throw InOutError(QStringLiteral("Cannot write %1: %2").arg(file->target(), file->device()->errorString()));
+    if (!image.save(&buffer, "PNG"))
+        throw InOutError(QStringLiteral("Cannot write %1: the page could not be encoded").arg(file->target()));
+    file->write(png);
     file->finish();
     m_pages.push_back(std::move(file));
     return true;
