@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QVariant sif = number(part(1));
     const QDate date = QDate::fromJulianDay(part(2).toLongLong());
 
-    static const QRegularExpression printed(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}/\\d{2}-\\d{2}-[1-7]-\\d$"));
+    static const QRegularExpression printed(QStringLiteral("^[0-9]{4}/[0-9]{2}/[0-9]{2}/[0-9]{2}-[0-9]{2}-[1-7]-[0-9]$"));
     const QVariant code = TraceabilityCode::format(company, sif, date);
     if (!code.isNull() && date.year() >= 1 && date.year() <= 9999)
         FuzzCheck::require(printed.match(code.toString()).hasMatch(), "a code has its printed form", code.toString());
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString stored = part(3);
     const QVariant rebuilt = TraceabilityCode::reformat(company, stored);
     const QString trimmed = stored.trimmed();
-    static const QRegularExpression lot(QStringLiteral("^\\d{10}$"));
+    static const QRegularExpression lot(QStringLiteral("^[0-9]{10}$"));
     if (company.isNull() || !std::isfinite(company.toDouble()))
         return 0;
     if (lot.match(trimmed).hasMatch()) {

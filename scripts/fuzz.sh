@@ -27,7 +27,7 @@ cmake --build "$build" -j "$(nproc)" --target fuzzers
 
 if [ ${#targets[@]} -eq 0 ]; then
   for exe in "$build"/fuzz/fuzz_*; do
-    [ -x "$exe" ] && targets+=("${exe##*/fuzz_}")
+    [ -f "$exe" ] && [ -x "$exe" ] && targets+=("${exe##*/fuzz_}")
   done
 fi
 

@@ -154,10 +154,12 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         const QString row = SubstituteFixture::rows(*m_session, QStringLiteral(
             "select tarvo_pcp.pkg_parametros.FORMATA_COD_RASTREABILIDADE(1, 1234, to_date('28/02/2024','DD/MM/YYYY')), "
             "tarvo_pcp.pkg_parametros.REFORMATA_COD_RASTREABILIDADE(1, '1234280224'), "
-            "tarvo_pcp.pkg_parametros.REFORMATA_COD_RASTREABILIDADE(null, null) from dual"));
+            "tarvo_pcp.pkg_parametros.REFORMATA_COD_RASTREABILIDADE(null, null), "
+            "tarvo_pcp.pkg_parametros.REFORMATA_COD_RASTREABILIDADE(1, '12342802\u07C74') from dual"));
         const QString code = TraceabilityCode::format(1, 1234, QDate(2024, 2, 28)).toString();
         QVERIFY(QRegularExpression(QStringLiteral("^1234/28/02/24-01-3-\\d$")).match(code).hasMatch());
-        QCOMPARE(row, code + QLatin1Char('|') + code + QStringLiteral("|~"));
+        // A stored text with another script's digit is no lot part: it comes back as it is.
+        QCOMPARE(row, code + QLatin1Char('|') + code + QStringLiteral("|~|12342802\u07C74"));
     }
 };
 

@@ -46,7 +46,9 @@ QVariant TraceabilityCode::reformat(const QVariant& company, const QVariant& sto
     if (company.isNull() || stored.isNull() || !std::isfinite(company.toDouble()))
         return QVariant();
     const QString text = stored.toString().trimmed();
-    const bool lotForm = text.size() == 10 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    // Digits 0-9 only: other scripts' digits (Arabic, N'Ko...) are digits to Unicode but not a lot part.
+    const bool lotForm = text.size() == 10
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
     if (!lotForm)
         return text.isEmpty() ? QVariant() : QVariant(text);
     auto number = [&text](int at, int length) { return text.mid(at, length).toInt(); };
