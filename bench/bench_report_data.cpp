@@ -29,7 +29,7 @@ const QDateTime Day(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
 qint64 directRun(const QString& databaseFile, const QString& sql, int* rows)
 {
     SqliteDatabase db(databaseFile, SqliteDatabase::Mode::ReadOnly);
-    db.exec(QStringLiteral("PRAGMA mmap_size = 268435456; PRAGMA cache_size = -32768"));
+    db.exec(QStringLiteral("PRAGMA mmap_size = 0; PRAGMA cache_size = -65536"));
     auto state = std::make_shared<SessionState>();
     state->user = QStringLiteral("DEMO");
     state->roleActive = true;

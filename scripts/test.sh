@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: against Qt 6, against Qt 5.15 and
-# with the address and undefined-behaviour sanitizers (Qt 6).
+# with the address and undefined-behaviour sanitizers (Qt 6); then a short run of every fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -26,4 +26,7 @@ qt5_dir=$(dirname "$qt5_config")
 run build-qt6
 run build-qt5 -DQT_DIR="$qt5_dir"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run build-asan -DPREEMBARQUE_SANITIZE=ON
-echo "All tests passed (Qt 6, Qt 5.15, sanitizers)."
+# A few seconds per fuzzer: enough to catch a harness that no longer holds on its seeds and the
+# inputs near them. Longer runs by hand: scripts/fuzz.sh --seconds 600
+bash scripts/fuzz.sh --seconds "${FUZZ_SECONDS:-8}"
+echo "All tests passed (Qt 6, Qt 5.15, sanitizers, fuzzers)."

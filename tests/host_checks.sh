@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives preembarque-host against a fresh demo database, as the host ERP would:
-# a good connect with a company and 50 load/release cycles, then a wrong password.
+# a good connect with a company and 50 load/release cycles, then a wrong password. Then the
+# tool's report on a device too full to hold it: it must fail and leave the earlier file.
 set -u
 tool=$1 host=$2 library=$3 work=$4
 rm -rf "$work"
@@ -14,4 +15,35 @@ if output=$("$host" --library "$library" --connect "$work/wrong.txt" 2>&1); then
   echo "a wrong password was accepted"; exit 1
 fi
 grep -q "ORA-01017: invalid username/password; logon denied" <<< "$output" || { echo "unexpected output: $output"; exit 1; }
+# Dates other than four-digit years with month and day are refused before any query runs.
+for date in -2026-12-15 +2026-12-15 2026-2-15 " 2026-12-15" 2026-02-30 12026-01-01; do
+  if result=$("$tool" summary --connect "$work/demo/connect.txt" --data "$date" 2>&1); then
+    echo "the date \"$date\" was accepted: $result"; exit 1
+  fi
+  grep -q "is not a calendar date of the form YYYY-MM-DD" <<< "$result" || { echo "unexpected output for \"$date\": $result"; exit 1; }
+done
+
+# The earlier report, then a new one onto a device that holds the earlier file but not a second
+# copy: a small tmpfs where this user may mount one, else a file size limit (with the signal
+# that would end the tool ignored, so that its writes fail as on a full disk).
+"$tool" report --connect "$work/demo/connect.txt" --data 2024-03-05 --pdf "$work/sheet.pdf" > /dev/null 2>&1 \
+  || { echo "report failed"; exit 1; }
+size=$(stat -c %s "$work/sheet.pdf")
+mkdir -p "$work/full"
+if mount -t tmpfs -o size=$(( (size * 3 / 2 / 4096 + 1) * 4096 )) tmpfs "$work/full" 2> /dev/null; then
+  trap 'umount "$work/full"' EXIT
+  limit=unlimited
+else
+  limit=$(( size / 2048 ))
+fi
+cp "$work/sheet.pdf" "$work/full/sheet.pdf"
+for output in "--pdf $work/full/sheet.pdf" "--png $work/full"; do
+  if result=$(trap '' XFSZ; ulimit -f "$limit"; "$tool" report --connect "$work/demo/connect.txt" --data 2024-03-05 $output 2>&1); then
+    echo "a report onto a full device succeeded: $result"; exit 1
+  fi
+  grep -q "Cannot write" <<< "$result" || { echo "unexpected output on a full device: $result"; exit 1; }
+  ! grep -q "Wrote" <<< "$result" || { echo "a failed report said it wrote: $result"; exit 1; }
+  cmp -s "$work/sheet.pdf" "$work/full/sheet.pdf" || { echo "a failed report changed the earlier PDF"; exit 1; }
+  [ -z "$(ls -A "$work/full" | grep -v '^sheet.pdf$')" ] || { echo "a failed report left files: $(ls -A "$work/full")"; exit 1; }
+done
 echo "host checks passed"

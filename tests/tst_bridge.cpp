@@ -37,7 +37,8 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
   (1001, 100, 1, '2024-03-01 00:00:00', 11.25), (1002, 101, 2, '2024-03-02 00:00:00', 20),
   (1003, 102, 1, '2024-03-01 00:00:00', 5);
 INSERT INTO "tarvo_pcp.lote_entrada" VALUES (1000, 7000, NULL, 1, 1234, '2024-02-28 00:00:00', '2024-03-01 00:00:00');
-INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-01 00:00:00');
+INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-01 00:00:00'),
+  (7001, 1, NULL, 'Y024-03-01 00:00:00');
 )SQL"));
         m_session = m_fixture->session();
     }
@@ -68,6 +69,9 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         QTest::newRow("ROWNUM <= n") << "select * from (select codigo_empresa from tarvo_fis.empresa order by 1) where rownum <= 2" << none << "1;2";
         QTest::newRow("ROWNUM = 0 gives no rows") << "SELECT * FROM (select codigo_empresa from tarvo_fis.empresa) WHERE ROWNUM = 0" << none << "";
         QTest::newRow("a date compares with its time of day") << "select sequencial_pedido from tarvo_ven.pedido where data_faturamento = :data order by 1" << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC)) << "10;12";
+        // Numbers no int can hold reach the server's functions without an undefined cast.
+        QTest::newRow("numbers beyond an int") << "select TARVO.PERMISSAO_EMPRESA(1e308), trunc(1.5, 1e308), trunc(1234.5, -1e308), trunc(1234.5, -2) from dual" << none << "0|1.5|0|1200";
+        QTest::newRow("traceability code of a company beyond an int") << "select tarvo_pcp.pkg_parametros.FORMATA_COD_RASTREABILIDADE(1e308, 1e308, to_date('28/02/2024','DD/MM/YYYY')) from dual" << none << TraceabilityCode::format(36, 8336, QDate(2024, 2, 28)).toString();
         QTest::newRow("window totals over grouped rows") << "select pr.sequencial_produto, count(1), sum(count(1)) over (partition by pr.descricao), sum(sum(il.peso)) over (partition by pr.descricao) from tarvo_ven.item_pedido_lote il, tarvo_ven.produto pr where pr.sequencial_produto = il.sequencial_produto group by pr.sequencial_produto, pr.descricao order by pr.sequencial_produto" << none << "1|3|4|46.75;2|1|4|46.75";
         QTest::newRow("UNION ALL of selects from dual") << "select 1 tipo, 'Um' d from dual union all select 2, 'Dois' from dual order by 1 desc" << none << "2|Dois;1|Um";
         QTest::newRow("table named without alias") << "select /*PRG# 8469*/ codigo_empresa from tarvo_fis.empresa where TARVO.PERMISSAO_EMPRESA(EMPRESA.CODIGO_EMPRESA)=1 order by empresa.razao_social" << none << "2;1";
@@ -102,6 +106,9 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         QTest::newRow("unknown function") << "select listagg(uf) from tarvo_fis.empresa" << "ORA-00904" << "LISTAGG";
         QTest::newRow("CONNECT BY") << "select 1 from dual connect by level < 3" << "ORA-03001" << "CONNECT BY";
         QTest::newRow("DML") << "insert into tarvo_fis.empresa values (9)" << "ORA-03001" << "INSERT";
+        QTest::newRow("a stored date with a letter for a digit") << "select data_etiqueta from tarvo_pcp.item_tabela_pcp where id_item_tabela_pcp = 7001" << "ORA-01858" << "DATA_ETIQUETA";
+        QTest::newRow("a NUL in a quoted name") << QStringLiteral("select 1 \"a") + QChar() + QStringLiteral("b\" from dual") << "ORA-00911" << "invalid character";
+        QTest::newRow("a date 1e308 days on") << "select sysdate + 1e308 from dual" << "ORA-01841" << "year must be between";
         QTest::newRow("ambiguous column") << "select codigo_empresa from tarvo_fis.empresa a, tarvo_ven.pedido b" << "ORA-00918" << "CODIGO_EMPRESA";
         QTest::newRow("two outer-joined tables in one condition") << "select 1 from tarvo_fis.empresa a, tarvo_ven.pedido b where a.codigo_empresa(+) = b.codigo_empresa(+)" << "ORA-01468" << "";
         QTest::newRow("division by zero") << "select 1/0 from dual" << "ORA-01476" << "";
@@ -144,10 +151,12 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         const QString row = SubstituteFixture::rows(*m_session, QStringLiteral(
             "select tarvo_pcp.pkg_parametros.FORMATA_COD_RASTREABILIDADE(1, 1234, to_date('28/02/2024','DD/MM/YYYY')), "
             "tarvo_pcp.pkg_parametros.REFORMATA_COD_RASTREABILIDADE(1, '1234280224'), "
-            "tarvo_pcp.pkg_parametros.REFORMATA_COD_RASTREABILIDADE(null, null) from dual"));
+            "tarvo_pcp.pkg_parametros.REFORMATA_COD_RASTREABILIDADE(null, null), "
+            "tarvo_pcp.pkg_parametros.REFORMATA_COD_RASTREABILIDADE(1, '12342802\u07C74') from dual"));
         const QString code = TraceabilityCode::format(1, 1234, QDate(2024, 2, 28)).toString();
         QVERIFY(QRegularExpression(QStringLiteral("^1234/28/02/24-01-3-\\d$")).match(code).hasMatch());
-        QCOMPARE(row, code + QLatin1Char('|') + code + QStringLiteral("|~"));
+        // A stored text with another script's digit is no lot part: it comes back as it is.
+        QCOMPARE(row, code + QLatin1Char('|') + code + QStringLiteral("|~|12342802\u07C74"));
     }
 };
 

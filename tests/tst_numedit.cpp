@@ -30,6 +30,8 @@ private Q_SLOTS:
         QTest::newRow("Backspace at the end deletes the last digit") << 2 << "12,34" << 5 << false << "\b" << "12,3" << 4 << 0;
         QTest::newRow("Backspace between the digits deletes only one") << 2 << "12,34" << 4 << false << "\b" << "12,4" << 3 << 0;
         QTest::newRow("nothing in front of a leading minus") << 2 << "-12" << 0 << false << "3" << "-12" << 0 << 1;
+        QTest::newRow("nothing in front of a lone minus") << 2 << "-" << 0 << false << "3" << "-" << 0 << 1;
+        QTest::newRow("nothing in front of minus zero") << 2 << "-0" << 0 << false << "3" << "-0" << 0 << 1;
         QTest::newRow("minus toggles the sign, caret stays by its digit") << 2 << "12,50" << 1 << false << "-" << "-12,50" << 2 << 0;
         QTest::newRow("minus again takes it away") << 2 << "-12,50" << 2 << false << "-" << "12,50" << 1 << 0;
         QTest::newRow("minus on zero does nothing") << 2 << "0,00" << 1 << false << "-" << "0,00" << 1 << 0;

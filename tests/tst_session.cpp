@@ -146,6 +146,22 @@ private Q_SLOTS:
         QCOMPARE(empresaInForce(), 1.0);
     }
 
+    void aCompanyBeyondAnIntIsNoCompany_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::newRow("1e308") << "1e308";
+        QTest::newRow("-1e308") << "-1e308";
+        QTest::newRow("2^31") << "2147483648";
+    }
+
+    // Read back from the server, the company is cast to an int: past its range that is undefined.
+    void aCompanyBeyondAnIntIsNoCompany()
+    {
+        QFETCH(QString, company);
+        QCOMPARE(sync(m_fixture->connectText(company)), QString());
+        QCOMPARE(empresaInForce(), 0.0);
+    }
+
     void secondConnectionTakesTheMainParameters()
     {
         QCOMPARE(sync(m_fixture->connectText()), QString());

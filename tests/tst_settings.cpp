@@ -57,7 +57,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("private_");
         QTest::addColumn<QString>("error");
         QTest::newRow("readable by others") << QByteArray("role_password = ABCDEFGHIJKLMNOPQRSTUVWXYZ012\n") << false << "can be read or written by other users";
-        QTest::newRow("unknown setting") << QByteArray("rolepassword = X\n") << true << "Unknown setting \"rolepassword\"";
+        QTest::newRow("unknown setting") << QByteArray("rolepassword = X\n") << true << "Line 1 of the settings file";
+        // A line that is not the setting it means may hold the password: never quoted.
+        QTest::newRow("password without = before a comment holding one")
+            << QByteArray("driver = substitute\nrole_password ABCDEFGHIJKLMNOPQRSTUVWXYZ012 # x = y\n") << true << "Line 2 of the settings file";
+        QTest::newRow("password alone on its line") << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ012\n") << true << "Line 1 of the settings file";
         QTest::newRow("line without =") << QByteArray("driver\n") << true << "Line 1";
         QTest::newRow("empty driver") << QByteArray("driver =\n") << true << "driver";
     }
@@ -72,6 +76,8 @@ private Q_SLOTS:
         const QString message = errorOf<SettingsError>([&] { DeploymentSettings::fromFile(path); });
         QVERIFY2(message.contains(error), qPrintable(message));
         QVERIFY2(message.contains(path), "the message names the file");
+        QVERIFY2(!message.contains(QLatin1String("ABCDEFGHIJKLMNOPQRSTUVWXYZ012"), Qt::CaseInsensitive), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("rolepassword")), qPrintable(message));
     }
 
     void rolePasswordOfTheWrongFormIsNamedNotShown_data()

@@ -3,6 +3,7 @@
 #include "PreEmbarqueModule.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 QTextStream& out()
 {
@@ -40,7 +41,10 @@ QString requiredOption(const std::map<QString, QString>& options, const QString&
 
 QDate calendarDate(const QString& text)
 {
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    // Exactly four digits of year: Qt's own reading takes a sign and makes "-2026-12-15" the year
+    // 2026 before Christ.
+    static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    const QDate d = form.match(text).hasMatch() ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : QDate();
     if (!d.isValid())
         throw UsageError(QStringLiteral("\"%1\" is not a calendar date of the form YYYY-MM-DD").arg(text));
     return d;

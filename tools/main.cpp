@@ -256,6 +256,7 @@ int report(const QStringList& args)
         PngOutput png(o.at(QStringLiteral("png")));
         ProgressSink progress(png);
         pages = sheet.run(progress);
+        png.finish();
         out() << "Wrote " << pages << " page(s) into " << o.at(QStringLiteral("png")) << "\n";
     }
     return 0;

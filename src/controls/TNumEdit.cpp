@@ -137,8 +137,9 @@ void TNumEdit::FilterKey(QChar& key)
     bool accepted = code <= 63
         && (code == 3 || code == 8 || code == 22 || code == 24 || key == QLatin1Char(',') || key == QLatin1Char('-')
             || key == QLatin1Char('.') || (key >= QLatin1Char('0') && key <= QLatin1Char('9')));
-    // Nothing can be typed in front of a leading minus sign.
-    accepted = accepted && (Value() >= 0 || cursorPosition() != 0 || hasSelectedText() || key == QLatin1Char('-'));
+    // Nothing can be typed in front of a leading minus sign. Asked of the text, not of the value:
+    // "-" and "-0" are worth 0, and a digit typed in front would give "2-0".
+    accepted = accepted && (!text().startsWith(QLatin1Char('-')) || cursorPosition() != 0 || hasSelectedText() || key == QLatin1Char('-'));
     if (key == decimalSeparator() && FDecimals == 0)
         accepted = false;
     if (!accepted) {

@@ -228,6 +228,9 @@ void TCF_Preview7::bindHandlers()
     guardedConnect(Irparapgina1, &QAction::triggered, this, [this] { Irparapgina1Click(Irparapgina1); });
     guardedConnect(Zoom1, &QAction::triggered, this, [this] { Zoom1Click(Zoom1); });
     guardedConnect(Sair1, &QAction::triggered, this, [this] { Sair1Click(Sair1); });
+    // A report that failed half-way (the connection lost in a code-list query) is not left on
+    // screen as if it were whole: the window closes, then the error box tells why.
+    connect(ppViewer1, &ReportViewer::productionFailed, this, &QWidget::close);
     // Printing runs the report again: not while the screen pages are still being made.
     connect(ppViewer1, &ReportViewer::generatingChanged, this, [this](bool generating) {
         B_Imprime->setEnabled(!generating);

@@ -117,7 +117,10 @@ void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome)
 QVariant GetEmpresaPadrao()
 {
     const QVariant empresa = firstValue(ServerStatements::getEmpresa());
-    return QVariant(empresa.isNull() ? 0 : int(empresa.toDouble()));
+    const double code = empresa.isNull() ? 0 : empresa.toDouble();
+    // A company in force beyond an int (a DEFAULT COMPANY of 1e308) is no company: casting it
+    // would be undefined.
+    return QVariant(std::fabs(code) < 2147483648.0 ? int(code) : 0);
 }
 
 QDateTime GetDataHoraServidor()

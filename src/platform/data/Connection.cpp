@@ -1,7 +1,10 @@
 #include "Connection.h"
 
+#include "DatabaseError.h"
 #include "DeploymentSettings.h"
 #include "DriverRegistry.h"
+
+#include <QPointer>
 
 const QString Connection::DatabaseParam = QStringLiteral("Database");
 const QString Connection::UserNameParam = QStringLiteral("User_Name");
@@ -59,9 +62,55 @@ void Connection::close()
     m_session.reset();
 }
 
+namespace {
+
+// A cursor that tells its connection when a fetch finds the session lost.
+class WatchedCursor : public DriverCursor
+{
+public:
+    WatchedCursor(std::unique_ptr<DriverCursor> cursor, std::function<void()> lost)
+        : m_cursor(std::move(cursor))
+        , m_lost(std::move(lost))
+    {
+    }
+    const std::vector<ServerColumn>& columns() const override { return m_cursor->columns(); }
+    bool fetch(std::vector<QVariant>& row) override
+    {
+        try {
+            return m_cursor->fetch(row);
+        } catch (const DatabaseError& e) {
+            if (e.connectionLost())
+                m_lost();
+            throw;
+        }
+    }
+
+private:
+    std::unique_ptr<DriverCursor> m_cursor;
+    std::function<void()> m_lost;
+};
+
+} // namespace
+
 std::unique_ptr<DriverCursor> Connection::execute(const QString& sql, const BindList& binds)
 {
     if (!isConnected())
         open();
-    return m_session->execute(sql, binds);
+    DriverSession* session = m_session.get();
+    // Closes this connection if it still runs on the session that was lost.
+    auto lost = [connection = QPointer<Connection>(this), session] {
+        if (connection && connection->m_session.get() == session)
+            connection->close();
+    };
+    std::unique_ptr<DriverCursor> cursor;
+    try {
+        cursor = session->execute(sql, binds);
+    } catch (const DatabaseError& e) {
+        if (e.connectionLost())
+            lost();
+        throw;
+    }
+    if (!cursor)
+        return nullptr;
+    return std::make_unique<WatchedCursor>(std::move(cursor), lost);
 }

@@ -11,7 +11,9 @@
 // A database connection: a parameter list, the driver that serves it, hooks around connecting
 // and the type mapping its queries deliver fields by. There is no login prompt: missing or
 // wrong credentials fail the connect with the driver's error. A statement run while the
-// connection is closed connects it first with the parameters it holds.
+// connection is closed connects it first with the parameters it holds. A statement or a fetch
+// that finds the session lost (the server down, the network broken) closes the connection as it
+// fails: the next statement connects again, hooks and all, once the server is back.
 class Connection : public QObject
 {
     Q_OBJECT

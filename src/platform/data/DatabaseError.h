@@ -15,6 +15,9 @@ public:
     const QString& message() const { return m_message; }
     // "CODE: message", as Oracle clients show it.
     QString text() const;
+    // The session is gone (the server went down, the network broke, the session was killed):
+    // no later statement can run on it.
+    bool connectionLost() const;
 
 private:
     QString m_code;

@@ -58,23 +58,29 @@ DeploymentSettings DeploymentSettings::fromFile(const QString& path)
                                            "restrict it to its owner (chmod 600 %1).")
                                 .arg(path));
 #endif
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         throw SettingsError(QStringLiteral("The settings file %1 cannot be read: %2").arg(path, file.errorString()));
+    return parse(file.readAll(), path);
+}
 
+DeploymentSettings DeploymentSettings::parse(const QByteArray& text, const QString& source)
+{
     DeploymentSettings settings;
-    settings.m_source = path;
+    settings.m_source = source;
     int lineNumber = 0;
-    QTextStream in(&file);
+    QTextStream in(text);
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         ++lineNumber;
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
             continue;
+        // Any line may hold the role password, mistyped or commented: errors name the line by its
+        // number and never quote it.
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
             throw SettingsError(QStringLiteral("Line %1 of the settings file %2 is not of the form name = value.")
                                     .arg(lineNumber)
-                                    .arg(path));
+                                    .arg(source));
         const QString name = line.left(eq).trimmed().toLower();
         const QString value = line.mid(eq + 1).trimmed();
         if (name == QLatin1String("driver"))
@@ -84,13 +90,13 @@ DeploymentSettings DeploymentSettings::fromFile(const QString& path)
         else if (name == QLatin1String("role_password"))
             settings.m_rolePassword = value;
         else
-            throw SettingsError(QStringLiteral("Unknown setting \"%1\" on line %2 of the settings file %3.")
-                                    .arg(name)
+            throw SettingsError(QStringLiteral("Line %1 of the settings file %2 names no known setting "
+                                               "(the settings are driver, odbc_driver and role_password).")
                                     .arg(lineNumber)
-                                    .arg(path));
+                                    .arg(source));
     }
     if (settings.m_driver.isEmpty())
-        throw SettingsError(QStringLiteral("The setting driver in %1 is empty.").arg(path));
+        throw SettingsError(QStringLiteral("The setting driver in %1 is empty.").arg(source));
     return settings;
 }
 

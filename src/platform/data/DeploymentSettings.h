@@ -24,6 +24,8 @@ public:
     // named by the environment that cannot be read, or any malformed file, throws SettingsError.
     static DeploymentSettings load();
     static DeploymentSettings fromFile(const QString& path);
+    // The settings a file's text holds; source names the file in errors.
+    static DeploymentSettings parse(const QByteArray& text, const QString& source);
     // The folder of the binary that holds this code (the library, or an executable it is linked into).
     static QString libraryDirectory();
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <exception>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -79,23 +80,18 @@ void link(QPDF& pdf, const QString& path, const std::vector<OutlineNode>& nodes)
 
 } // namespace
 
-void PdfBookmarkWriter::write(const QString& path, const std::vector<OutlineNode>& nodes)
+QByteArray PdfBookmarkWriter::withBookmarks(const QString& path, const std::vector<OutlineNode>& nodes)
 {
-    if (nodes.empty())
-        return;
-    const QString rewritten = path + QStringLiteral(".outline");
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         link(pdf, path, nodes);
-        // The writer keeps the name's characters until it has written: they must outlive it.
-        const QByteArray target = QFile::encodeName(rewritten);
-        QPDFWriter writer(pdf, target.constData());
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
         writer.write();
+        const std::shared_ptr<Buffer> bytes = writer.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char*>(bytes->getBuffer()), int(bytes->getSize()));
     } catch (const std::exception& e) {
-        QFile::remove(rewritten);
         throw InOutError(QStringLiteral("Cannot write the bookmarks of %1: %2").arg(path, QString::fromLocal8Bit(e.what())));
     }
-    if (!QFile::remove(path) || !QFile::rename(rewritten, path))
-        throw InOutError(QStringLiteral("Cannot write the PDF file %1").arg(path));
 }

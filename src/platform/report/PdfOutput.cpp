@@ -1,5 +1,6 @@
 #include "PdfOutput.h"
 
+#include "AtomicFileWriter.h"
 #include "InOutError.h"
 #include "PdfBookmarkWriter.h"
 #include "ReportPainter.h"
@@ -10,7 +11,8 @@
 
 PdfOutput::PdfOutput(const QString& path, const QString& title)
     : m_path(path)
-    , m_writer(std::make_unique<QPdfWriter>(path))
+    , m_file(std::make_unique<AtomicFileWriter>(path))
+    , m_writer(std::make_unique<QPdfWriter>(m_file->device()))
 {
     m_writer->setTitle(title);
     m_writer->setCreator(QStringLiteral("preembarque"));
@@ -19,6 +21,7 @@ PdfOutput::PdfOutput(const QString& path, const QString& title)
 
 PdfOutput::~PdfOutput()
 {
+    // Unfinished: the document goes to the writer's file, which is then thrown away.
     if (m_painter && m_painter->isActive())
         m_painter->end();
 }
@@ -51,5 +54,14 @@ void PdfOutput::finish()
     }
     if (!m_painter->end())
         throw InOutError(QStringLiteral("Cannot write the PDF file %1").arg(m_path));
-    PdfBookmarkWriter::write(m_path, m_outline);
+    if (m_outline.empty()) {
+        m_file->commit();
+        return;
+    }
+    // The bookmarks are added to the finished document; the file with them replaces the target
+    // whole, and the one without is thrown away with its writer.
+    m_file->finish();
+    AtomicFileWriter marked(m_path);
+    marked.write(PdfBookmarkWriter::withBookmarks(m_file->temporaryPath(), m_outline));
+    marked.commit();
 }

@@ -6,11 +6,14 @@
 #include <memory>
 #include <vector>
 
+class AtomicFileWriter;
 class QPainter;
 class QPdfWriter;
 
 // Writes pages into a PDF file as they come, with real text and embedded font subsets; the
-// outline the pages carry becomes the file's bookmarks.
+// outline the pages carry becomes the file's bookmarks. The file appears, or replaces the one
+// there, only when finish() wrote it whole; a run that fails or stops before leaves the earlier
+// file as it was.
 class PdfOutput : public PageSink
 {
 public:
@@ -18,12 +21,13 @@ public:
     ~PdfOutput() override;
 
     bool addPage(const ReportPage& page) override;
-    // Ends the document and adds the bookmarks; throws InOutError when the file could not be
-    // written.
+    // Ends the document, adds the bookmarks and puts the file in place; throws InOutError when
+    // it could not be written whole (a full disk, for one).
     void finish();
 
 private:
     QString m_path;
+    std::unique_ptr<AtomicFileWriter> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     int m_pages = 0;

@@ -99,6 +99,7 @@ void ReportViewer::produceNext()
     } catch (...) {
         m_stepping = false;
         stopProduction();
+        Q_EMIT productionFailed();
         throw;
     }
     m_stepping = false;

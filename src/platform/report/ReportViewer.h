@@ -95,6 +95,9 @@ Q_SIGNALS:
     void statusChanged();
     // The production started or ended (finished, cancelled or failed).
     void generatingChanged(bool generating);
+    // A page failed to be made (the report's error follows, to whoever started the step): the
+    // pages shown are not the whole report.
+    void productionFailed();
     // The pages were dropped (a new production starts), or one more page is there.
     void pagesReset();
     void pageAdded(int index);

@@ -1,13 +1,12 @@
 #include "DemoDatabase.h"
 
+#include "DemoFolder.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 #include "SubstituteDatabase.h"
 #include "TraceabilityCode.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <stdexcept>
 #include <vector>
@@ -121,16 +120,6 @@ QString secret(int length, const char* alphabet, int alphabetSize)
         s += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(range)]);
     }
     return s;
-}
-
-void writePrivate(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(content) != content.size() || !file.flush())
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
 }
 
 // One production lot of a product: the boxes of a lot share its code inputs.
@@ -412,52 +401,48 @@ void DemoDay::writeLabels()
     }
 }
 
-// The folder must be new or empty: the files it gets hold secrets and must not mix with others.
-void prepareFolder(const QDir& dir)
-{
-    if (dir.exists() && !dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty())
-        throw std::runtime_error(QStringLiteral("The folder %1 already holds files; choose an empty or new folder.")
-                                     .arg(QDir::toNativeSeparators(dir.absolutePath()))
-                                     .toStdString());
-    if (!dir.mkpath(QStringLiteral(".")))
-        throw std::runtime_error(QStringLiteral("Cannot create the folder %1.").arg(dir.absolutePath()).toStdString());
-}
-
 // The connection text a host hands to the module, and the deployment settings.
-void writeConnectionFiles(const DemoDatabase::Summary& summary, const QString& userPassword, const QString& rolePassword)
+void writeConnectionFiles(DemoFolder& folder, const DemoDatabase::Summary& summary, const QString& userPassword,
+                          const QString& rolePassword)
 {
     const QString connect = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\nDEFAULT COMPANY=1\r\n")
                                 .arg(summary.databaseFile, QLatin1String(DemoDatabase::DemoUser), userPassword);
-    writePrivate(summary.connectFile, connect.toLocal8Bit());
-    writePrivate(summary.settingsFile,
-                 QStringLiteral("# Deployment settings of the pre-shipment control module (demo).\n"
-                                "driver = substitute\n"
-                                "role_password = %1\n")
-                     .arg(rolePassword)
-                     .toUtf8());
+    folder.writeSecret(QLatin1String(DemoDatabase::ConnectFileName), connect.toLocal8Bit());
+    folder.writeSecret(QLatin1String(DemoDatabase::SettingsFileName),
+                       QStringLiteral("# Deployment settings of the pre-shipment control module (demo).\n"
+                                      "driver = substitute\n"
+                                      "role_password = %1\n")
+                           .arg(rolePassword)
+                           .toUtf8());
 }
 
 } // namespace
 
 DemoDatabase::Summary DemoDatabase::create(const Options& options)
 {
-    QDir dir(options.directory);
-    prepareFolder(dir);
     if (options.boxes < 0)
         throw std::runtime_error("The number of boxes cannot be negative.");
+    DemoFolder folder(options.directory);
+    // The database is closed when fill() returns: only then may it be moved.
+    const Summary summary = fill(options, folder);
+    folder.commit({QLatin1String(DatabaseFileName), QLatin1String(ConnectFileName), QLatin1String(SettingsFileName)});
+    return summary;
+}
 
+DemoDatabase::Summary DemoDatabase::fill(const Options& options, DemoFolder& folder)
+{
     Summary summary;
     summary.date = options.date;
-    summary.databaseFile = dir.absoluteFilePath(QLatin1String(DatabaseFileName));
-    summary.connectFile = dir.absoluteFilePath(QLatin1String(ConnectFileName));
-    summary.settingsFile = dir.absoluteFilePath(QStringLiteral("preembarque.conf"));
+    summary.databaseFile = folder.finalPath(QLatin1String(DatabaseFileName));
+    summary.connectFile = folder.finalPath(QLatin1String(ConnectFileName));
+    summary.settingsFile = folder.finalPath(QLatin1String(SettingsFileName));
 
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static const char mixed[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const QString rolePassword = secret(29, alphabet, 36);
     const QString userPassword = secret(16, mixed, 62);
 
-    SubstituteDatabase db = SubstituteDatabase::create(summary.databaseFile, rolePassword);
+    SubstituteDatabase db = SubstituteDatabase::create(folder.stagingPath(QLatin1String(DatabaseFileName)), rolePassword);
     db.addLogin(QLatin1String(DemoUser), userPassword);
     SqliteDatabase& sql = db.sqlite();
     sql.exec(QStringLiteral("BEGIN"));
@@ -472,6 +457,6 @@ DemoDatabase::Summary DemoDatabase::create(const Options& options)
     sql.exec(QStringLiteral("COMMIT"));
     sql.exec(QStringLiteral("ANALYZE"));
 
-    writeConnectionFiles(summary, userPassword, rolePassword);
+    writeConnectionFiles(folder, summary, userPassword, rolePassword);
     return summary;
 }

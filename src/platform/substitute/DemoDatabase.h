@@ -5,9 +5,12 @@
 #include <QStringList>
 #include <functional>
 
+class DemoFolder;
+
 // Writes a realistic shipping day into a new folder: the substitute server's database file,
 // the connection text a host hands to the module ("connect.txt") and the deployment settings
-// ("preembarque.conf", readable by its owner only). The same seed and date give the same data.
+// ("preembarque.conf"); both of these hold secrets and are readable by their owner only. The
+// files appear together once all are complete. The same seed and date give the same data.
 //
 // The day holds the cases the report must get right: a company the demo login may not work
 // with and one whose code exceeds two digits, two products sharing a description, products of
@@ -19,6 +22,7 @@ class DemoDatabase
 public:
     static constexpr const char* DatabaseFileName = "preembarque.db";
     static constexpr const char* ConnectFileName = "connect.txt";
+    static constexpr const char* SettingsFileName = "preembarque.conf";
     static constexpr const char* DemoUser = "DEMO";
 
     struct Options
@@ -44,4 +48,7 @@ public:
 
     // Throws std::runtime_error when the folder holds files or cannot be written.
     static Summary create(const Options& options);
+
+private:
+    static Summary fill(const Options& options, DemoFolder& folder);
 };

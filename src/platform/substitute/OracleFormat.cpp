@@ -288,7 +288,8 @@ QString OracleFormat::toStorage(const QDateTime& value)
 QDateTime OracleFormat::fromStorage(const QString& text)
 {
     // "YYYY-MM-DD HH:MM:SS", read by hand: the report reads thousands of these.
-    if (text.size() != 19 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-') || text[10] != QLatin1Char(' '))
+    if (text.size() != 19 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-') || text[10] != QLatin1Char(' ')
+        || text[13] != QLatin1Char(':') || text[16] != QLatin1Char(':'))
         return QDateTime();
     auto num = [&](int at, int len) {
         int n = 0;
@@ -299,7 +300,10 @@ QDateTime OracleFormat::fromStorage(const QString& text)
         }
         return n;
     };
-    const QDate d(num(0, 4), num(5, 2), num(8, 2));
+    const int year = num(0, 4);
+    if (year < 0) // a character other than a digit; QDate would take -1 as the year 1 BC
+        return QDateTime();
+    const QDate d(year, num(5, 2), num(8, 2));
     const QTime t(num(11, 2), num(14, 2), num(17, 2));
     if (!d.isValid() || !t.isValid())
         return QDateTime();

@@ -36,6 +36,10 @@ SqlParser::SqlParser(const QString& sql, std::vector<SqlToken> tokens)
 
 SqlStatement SqlParser::parse(const QString& sql)
 {
+    // Oracle takes no NUL in a statement, even quoted; SQLite would end the statement there.
+    const int nul = int(sql.indexOf(QChar()));
+    if (nul >= 0)
+        throw DatabaseError(QStringLiteral("ORA-00911"), QStringLiteral("invalid character \"\\0\" at position %1").arg(nul + 1));
     SqlParser parser(sql, SqlLexer::tokenize(sql));
     return parser.statement();
 }

@@ -8,6 +8,11 @@
 
 namespace {
 
+DatabaseError unresolved()
+{
+    return DatabaseError(QStringLiteral("ORA-12154"), QStringLiteral("TNS:could not resolve the connect identifier specified"));
+}
+
 QVariant argument(sqlite3_value* value)
 {
     switch (sqlite3_value_type(value)) {
@@ -53,29 +58,103 @@ void callFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 } // namespace
 
 SqliteDatabase::SqliteDatabase(const QString& path, Mode mode)
+    : m_path(path)
 {
     const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
         : mode == Mode::ReadWrite             ? SQLITE_OPEN_READWRITE
                                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    openHandle(path, flags);
+    if (mode != Mode::Create)
+        firstRead(path, mode);
+}
+
+void SqliteDatabase::openHandle(const QString& path, int flags)
+{
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(db, [](sqlite3* handle) { sqlite3_close_v2(handle); });
     if (rc != SQLITE_OK)
-        throw DatabaseError(QStringLiteral("ORA-12154"), QStringLiteral("TNS:could not resolve the connect identifier specified"));
+        throw unresolved();
     sqlite3_extended_result_codes(db, 1);
+    // A writer's lock lasts as long as its commit: wait for it rather than fail at once.
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+}
+
+void SqliteDatabase::firstRead(const QString& path, Mode mode)
+{
+    // SQLite opens files lazily. Reading the schema now makes the file's state show at connect
+    // time, each with its own error, instead of as a failed first statement.
+    const char* const probe = "SELECT count(*) FROM sqlite_master";
+    int rc = sqlite3_exec(m_db.get(), probe, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_READONLY_ROLLBACK && mode == Mode::ReadOnly) {
+        // A writer killed mid-transaction left a hot journal, which a read-only handle can never
+        // roll back: every later connect would fail. Roll it back through a writable handle once
+        // (its own first read does it), as a server recovers on start; then read again.
+        {
+            const SqliteDatabase recovery(path, Mode::ReadWrite);
+        }
+        rc = sqlite3_exec(m_db.get(), probe, nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_NOTADB)
+        throw unresolved(); // not a database file at all
+    if (rc != SQLITE_OK)
+        throw errorOf(m_db.get(), rc);
+}
+
+DatabaseError SqliteDatabase::changedFile()
+{
+    return DatabaseError(QStringLiteral("ORA-01578"), QStringLiteral("ORACLE data block corrupted (the database file was "
+                                                                     "changed, cut short or damaged while it was read)"));
+}
+
+bool SqliteDatabase::hasTable(const QString& name) const
+{
+    auto st = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    st->bind(1, name);
+    return st->step();
+}
+
+DatabaseError SqliteDatabase::errorOf(sqlite3* db, int rc)
+{
+    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DatabaseError(QStringLiteral("ORA-00054"),
+                             QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired "
+                                            "(the database file is locked by another program)"));
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return changedFile();
+    case SQLITE_IOERR:
+        if (rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_FSYNC || rc == SQLITE_IOERR_TRUNCATE)
+            return DatabaseError(QStringLiteral("ORA-01114"), QStringLiteral("IO error writing block to file (%1)").arg(text));
+        return DatabaseError(QStringLiteral("ORA-01115"), QStringLiteral("IO error reading block from file (%1)").arg(text));
+    case SQLITE_FULL:
+        return DatabaseError(QStringLiteral("ORA-01652"), QStringLiteral("unable to extend temp segment (%1)").arg(text));
+    case SQLITE_NOMEM:
+        return DatabaseError(QStringLiteral("ORA-04030"), QStringLiteral("out of process memory"));
+    default: break;
+    }
+    if (rc == SQLITE_READONLY_ROLLBACK)
+        return DatabaseError(QStringLiteral("ORA-01113"),
+                             QStringLiteral("file needs media recovery (a writer was interrupted and left its journal "
+                                            "beside the database file; it can only be rolled back where the file and "
+                                            "its folder may be written)"));
+    // Errors raised inside the substitute's functions carry Oracle's "ORA-nnnnn: text".
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (text.startsWith(QLatin1String("ORA-")) && colon > 0)
+        return DatabaseError(text.left(colon), text.mid(colon + 1).trimmed());
+    return DatabaseError(QStringLiteral("ORA-00600"), QStringLiteral("internal error in the substitute server: %1").arg(text));
 }
 
 SqliteDatabase::~SqliteDatabase() = default;
 
 void SqliteDatabase::exec(const QString& sql)
 {
-    char* message = nullptr;
-    const int rc = sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
-        sqlite3_free(message);
-        throw DatabaseError(QStringLiteral("ORA-00600"), QStringLiteral("internal error in the substitute server: %1").arg(text));
-    }
+    const int rc = sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw errorOf(m_db.get(), rc);
 }
 
 std::unique_ptr<SqliteStatement> SqliteDatabase::prepare(const QString& sql) const

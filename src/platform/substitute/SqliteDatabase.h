@@ -7,6 +7,7 @@
 #include <vector>
 
 struct sqlite3;
+class DatabaseError;
 class SqliteStatement;
 
 // An SQLite database file: the substitute server's storage. With SqliteStatement, the only
@@ -20,7 +21,10 @@ public:
     // value of the same kinds. A DatabaseError thrown inside fails the statement with its text.
     using Function = std::function<QVariant(const std::vector<QVariant>& args)>;
 
-    // Throws DatabaseError (ORA-12154) when the file cannot be opened in that mode.
+    // Throws DatabaseError when the file cannot be opened in that mode: ORA-12154 when it is
+    // missing or no database, ORA-00054 while another program holds it locked, ORA-01113 when an
+    // interrupted writer left a journal that cannot be rolled back. A read-only open rolls such a
+    // journal back first, as the server's own recovery would, when the file may be written.
     SqliteDatabase(const QString& path, Mode mode);
     ~SqliteDatabase();
 
@@ -29,8 +33,23 @@ public:
     // nargs -1 takes any number of arguments. Deterministic functions may be factored out by SQLite.
     void createFunction(const QString& name, int nargs, bool deterministic, Function function);
 
+    bool hasTable(const QString& name) const;
+    QString path() const { return m_path; }
+
     static QString libraryVersion();
+    // The error a failed SQLite call stands for, in Oracle's terms: locks, changed or damaged
+    // files, failed reads and a full disk get their own codes; errors raised by the substitute's
+    // functions keep theirs; anything else is an internal error of the substitute.
+    static DatabaseError errorOf(sqlite3* db, int rc);
+    // The error of a read that saw the file change under it.
+    static DatabaseError changedFile();
+    // How long a statement waits for another program's write lock before it fails with ORA-00054.
+    static constexpr int BusyTimeoutMs = 3000;
 
 private:
+    void openHandle(const QString& path, int flags);
+    void firstRead(const QString& path, Mode mode);
+
+    QString m_path;
     std::shared_ptr<sqlite3> m_db;
 };

@@ -1,24 +1,10 @@
 #include "SqliteStatement.h"
 
 #include "DatabaseError.h"
+#include "SqliteDatabase.h"
 
 #include <QDateTime>
 #include <sqlite3.h>
-
-namespace {
-
-// Errors raised inside the substitute's functions carry Oracle's "ORA-nnnnn: text"; other
-// SQLite failures are internal errors of the substitute.
-DatabaseError errorFrom(sqlite3* db, int rc)
-{
-    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    const int colon = text.indexOf(QLatin1Char(':'));
-    if (text.startsWith(QLatin1String("ORA-")) && colon > 0)
-        return DatabaseError(text.left(colon), text.mid(colon + 1).trimmed());
-    return DatabaseError(QStringLiteral("ORA-00600"), QStringLiteral("internal error in the substitute server: %1").arg(text));
-}
-
-} // namespace
 
 SqliteStatement::SqliteStatement(std::shared_ptr<sqlite3> db, const QString& sql)
     : m_db(std::move(db))
@@ -26,7 +12,7 @@ SqliteStatement::SqliteStatement(std::shared_ptr<sqlite3> db, const QString& sql
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(m_db.get(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK)
-        throw errorFrom(m_db.get(), rc);
+        throw SqliteDatabase::errorOf(m_db.get(), rc);
 }
 
 SqliteStatement::~SqliteStatement()
@@ -72,7 +58,7 @@ void SqliteStatement::bind(int position, const QVariant& value)
         }
     }
     if (rc != SQLITE_OK)
-        throw errorFrom(m_db.get(), rc);
+        throw SqliteDatabase::errorOf(m_db.get(), rc);
 }
 
 bool SqliteStatement::step()
@@ -82,7 +68,7 @@ bool SqliteStatement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw errorFrom(m_db.get(), rc);
+    throw SqliteDatabase::errorOf(m_db.get(), rc);
 }
 
 void SqliteStatement::reset()

@@ -194,7 +194,13 @@ QVariant oraTruncNumber(const Args& a, const SessionState&)
 {
     if (a[0].isNull())
         return QVariant();
-    const double scale = std::pow(10.0, a[1].isNull() ? 0 : int(number(a[1])));
+    const double places = a[1].isNull() ? 0 : std::trunc(number(a[1]));
+    // No double has digits that far right, nor any that far left (and no int holds such a count).
+    if (!(places < 300))
+        return numberValue(number(a[0]));
+    if (places < -308)
+        return numberValue(0.0);
+    const double scale = std::pow(10.0, places);
     return numberValue(std::trunc(number(a[0]) * scale) / scale);
 }
 
@@ -284,7 +290,11 @@ QVariant oraDateAdd(const Args& a, const SessionState&)
 {
     if (a[0].isNull() || a[1].isNull())
         return QVariant();
-    return OracleFormat::toStorage(date(a[0]).addSecs(qint64(std::llround(number(a[1]) * 86400.0))));
+    const double seconds = std::round(number(a[1]) * 86400.0);
+    if (!(std::fabs(seconds) < 1e12)) // some 30,000 years: past any date Oracle can hold
+        throw DatabaseError(QStringLiteral("ORA-01841"),
+                            QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+    return OracleFormat::toStorage(date(a[0]).addSecs(qint64(seconds)));
 }
 
 // The days from the second date to the first, fractions included.
@@ -315,7 +325,8 @@ QVariant tarvoPermissaoEmpresa(const Args& a, const SessionState& state)
     if (a[0].isNull())
         return qlonglong(0);
     const double code = number(a[0]);
-    return qlonglong(code == std::floor(code) && state.rights.contains(int(code)) ? 1 : 0);
+    const bool company = code == std::floor(code) && std::fabs(code) < 2147483648.0;
+    return qlonglong(company && state.rights.contains(int(code)) ? 1 : 0);
 }
 
 QVariant tarvoFormataCodRastreabilidade(const Args& a, const SessionState&)

@@ -24,12 +24,26 @@ DatabaseError logonDenied()
     return DatabaseError(QStringLiteral("ORA-01017"), QStringLiteral("invalid username/password; logon denied"));
 }
 
+// The size and modification time of the database file, taken as a cursor is made (the module
+// reads it at once) and again when its rows end. While a statement reads, its lock keeps every
+// writer of the substitute out, so a change can only come from outside: a file truncated or
+// copied over. SQLite cannot always tell: pages of another file may read as an empty part of the
+// table, and the rows would end early without an error.
+std::pair<qint64, qint64> fileStamp(const QString& path)
+{
+    QFileInfo info(path);
+    info.setCaching(false);
+    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
 class SubstituteCursor : public DriverCursor
 {
 public:
-    SubstituteCursor(std::unique_ptr<SqliteStatement> statement, std::vector<ServerColumn> columns)
+    SubstituteCursor(std::unique_ptr<SqliteStatement> statement, std::vector<ServerColumn> columns, QString file)
         : m_statement(std::move(statement))
         , m_columns(std::move(columns))
+        , m_file(std::move(file))
+        , m_stamp(fileStamp(m_file))
     {
     }
 
@@ -41,6 +55,8 @@ public:
             return false;
         if (!m_statement->step()) {
             m_statement.reset(); // finished: let go of the statement early
+            if (fileStamp(m_file) != m_stamp)
+                throw SqliteDatabase::changedFile();
             return false;
         }
         row.resize(m_columns.size());
@@ -82,6 +98,8 @@ public:
 private:
     std::unique_ptr<SqliteStatement> m_statement;
     std::vector<ServerColumn> m_columns;
+    QString m_file;
+    std::pair<qint64, qint64> m_stamp;
 };
 
 void bindAll(SqliteStatement& statement, const QStringList& names, const BindList& binds)
@@ -122,13 +140,9 @@ void SubstituteSession::open(const ConnectionParams& params)
     auto state = std::make_shared<SessionState>();
     state->user = user;
     {
-        std::unique_ptr<SqliteStatement> login;
-        try {
-            login = db->prepare(QStringLiteral("SELECT password_hash FROM substitute_login WHERE username = ?1"));
-        } catch (const DatabaseError&) {
-            // Not a substitute server's file.
+        if (!db->hasTable(QStringLiteral("substitute_login"))) // not a substitute server's file
             throw DatabaseError(QStringLiteral("ORA-12154"), QStringLiteral("TNS:could not resolve the connect identifier specified"));
-        }
+        auto login = db->prepare(QStringLiteral("SELECT password_hash FROM substitute_login WHERE username = ?1"));
         login->bind(1, user);
         if (user.isEmpty() || !login->step() || !PasswordHash::verify(password, login->columnText(0)))
             throw logonDenied();
@@ -139,8 +153,10 @@ void SubstituteSession::open(const ConnectionParams& params)
     } // functions can only be installed while no statement is active
 
     // The report's statement reads a large day ten times over (once per report type): keep the
-    // file mapped and the pages cached instead of asking the operating system again each pass.
-    db->exec(QStringLiteral("PRAGMA mmap_size = 268435456; PRAGMA cache_size = -32768"));
+    // pages cached instead of asking the operating system again each pass. The file is read, never
+    // mapped: a mapped file that is truncated or copied over while a statement reads it kills the
+    // process (and the host with it) with SIGBUS, where a read gets an error the session can report.
+    db->exec(QStringLiteral("PRAGMA mmap_size = 0; PRAGMA cache_size = -65536"));
     // LIKE is case-sensitive in Oracle; the session's like() replaces SQLite's.
     SubstituteFunctions::install(*db, state);
     m_catalog = OracleCatalog::read(*db);
@@ -251,5 +267,5 @@ std::unique_ptr<DriverCursor> SubstituteSession::execute(const QString& sql, con
         requireRole();
     auto st = m_db->prepare(t.sql);
     bindAll(*st, t.bindNames, binds);
-    return std::make_unique<SubstituteCursor>(std::move(st), std::move(t.columns));
+    return std::make_unique<SubstituteCursor>(std::move(st), std::move(t.columns), m_db->path());
 }

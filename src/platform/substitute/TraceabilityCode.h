@@ -12,7 +12,7 @@
 class TraceabilityCode
 {
 public:
-    // FORMATA_COD_RASTREABILIDADE: null when any input is null.
+    // FORMATA_COD_RASTREABILIDADE: null when any input is null (or not a finite number).
     static QVariant format(const QVariant& company, const QVariant& sif, const QDate& date);
     // REFORMATA_COD_RASTREABILIDADE: null when any input is null; a stored text that is not
     // of the lot form comes back as it is.
@@ -21,5 +21,6 @@ public:
     static QString stored(int sif, const QDate& date);
 
 private:
+    // company: 0..99, sif: 0..9999
     static QString build(int company, int sif, const QDate& date);
 };

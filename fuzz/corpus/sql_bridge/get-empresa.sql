@@ -1,0 +1,1 @@
+select TARVO.PKG_TARVO.Get_Empresa EMPRESA from dual

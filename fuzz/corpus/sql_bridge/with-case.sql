@@ -1,0 +1,1 @@
+with t as (select level_ n from (select 1 level_ from dual union all select 2 from dual minus select 3 from dual)) select case when n > 1 then 'a' else 'b' end, to_char(sysdate - 1, 'DD/MM/YYYY HH24:MI:SS'), trunc(sysdate, 'MM'), to_date('05/03/2024', 'DD/MM/YYYY'), to_char(-1234.5, 'FMS9G990D00MI') from t where exists (select 1 from dual) and n not like 'x\_%' escape '\'

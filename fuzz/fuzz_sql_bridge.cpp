@@ -1,0 +1,91 @@
+// The statement bridge: lexer, parser and translator on any text. Each either refuses the text
+// with an Oracle error (ORA-nnnnn) or gives SQLite text that SQLite prepares, with one
+// parameter per bind name.
+
+#include "DatabaseError.h"
+#include "FuzzCheck.h"
+#include "OracleCatalog.h"
+#include "OracleTranslator.h"
+#include "SessionState.h"
+#include "SqlLexer.h"
+#include "SqlParser.h"
+#include "SqliteDatabase.h"
+#include "SqliteStatement.h"
+#include "SubstituteDatabase.h"
+#include "SubstituteFunctions.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+// A substitute server's database with the session functions installed, as a session sees it.
+struct Server
+{
+    QTemporaryDir dir;
+    std::unique_ptr<SqliteDatabase> db;
+    OracleCatalog catalog;
+
+    Server()
+    {
+        const QString path = dir.filePath(QStringLiteral("fuzz.db"));
+        SubstituteDatabase::create(path, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012"));
+        db = std::make_unique<SqliteDatabase>(path, SqliteDatabase::Mode::ReadOnly);
+        auto state = std::make_shared<SessionState>();
+        state->user = QStringLiteral("FUZZ");
+        state->roleActive = true;
+        SubstituteFunctions::install(*db, state);
+        catalog = OracleCatalog::read(*db);
+    }
+};
+
+Server& server()
+{
+    static Server* instance = new Server; // lives as long as the fuzzer
+    return *instance;
+}
+
+void mustPrepare(const QString& source, const OracleTranslator::Translation& t)
+{
+    try {
+        const auto statement = server().db->prepare(t.sql);
+        FuzzCheck::require(statement->parameterCount() == t.bindNames.size(), "one SQLite parameter per bind name",
+                           source + QStringLiteral("\n-> ") + t.sql);
+    } catch (const DatabaseError& e) {
+        FuzzCheck::require(false, "SQLite prepares what the translator gives",
+                           source + QStringLiteral("\n-> ") + t.sql + QStringLiteral("\n") + e.text());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    server();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString sql = FuzzCheck::text(data, size);
+    try {
+        SqlLexer::tokenize(sql);
+        const SqlStatement statement = SqlParser::parse(sql);
+        if (statement.kind == SqlStatement::Kind::Block) {
+            for (const SqlCall& call : statement.calls) {
+                OracleTranslator translator(server().catalog, sql);
+                const OracleTranslator::Translation values = translator.translateValues(call.args);
+                if (!call.args.empty())
+                    mustPrepare(sql, values);
+            }
+        } else {
+            OracleTranslator translator(server().catalog, sql);
+            mustPrepare(sql, translator.translateQuery(*statement.query));
+        }
+    } catch (const DatabaseError& e) {
+        static const QRegularExpression oracleCode(QStringLiteral("^ORA-\\d{5}$"));
+        FuzzCheck::require(oracleCode.match(e.code()).hasMatch() && e.code() != QLatin1String("ORA-00600"),
+                           "a refusal is an Oracle error, not an internal one", sql + QStringLiteral("\n") + e.text());
+    }
+    return 0;
+}
