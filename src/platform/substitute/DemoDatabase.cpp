@@ -290,6 +290,7 @@ DemoDatabase::Summary DemoDatabase::create(const Options& options)
                 lateOrderMade = true;
             } else {
                 ++summary.orders;
+                summary.ordersWithRight += c.demoRight ? 1 : 0;
             }
             addOrder(c, invoiced, invoiced.time() == QTime(0, 0));
         }
@@ -318,8 +319,10 @@ DemoDatabase::Summary DemoDatabase::create(const Options& options)
         const Lot& lot = lots[size_t(item.product)][size_t(dice.below(int(lots[size_t(item.product)].size())))];
         const double weight = 12.0 + dice.below(16000) / 1000.0;
         run(*boxInsert, {boxId, item.id, products[item.product].id, stamp(QDateTime(lot.production, QTime(0, 0))), weight});
-        if (item.onDay)
+        if (item.onDay) {
             ++summary.boxes;
+            summary.boxesWithRight += company->demoRight ? 1 : 0;
+        }
         // A few boxes have no lot row; the first day box is one of them.
         if (b != 0 && !dice.chance(3)) {
             const int sif = lot.sif ? lot.sif : company->sif;
