@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, skipping what is already there.
+# With --demo, only what run-demo.sh needs: Qt 6 and SQLite to build the library, the tool and
+# the host, fonts for the report, the plant's locale. Either way the locale pt_BR.UTF-8 is made
+# available: the demo runs in it.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -7,14 +10,29 @@ packages=(
   qtbase5-dev libqt5sql5-sqlite
   libsqlite3-dev sqlite3
   poppler-utils fonts-liberation fonts-dejavu-core
+  ccache libxkbcommon-dev locales
 )
+if [ "${1:-}" = "--demo" ]; then
+  # libxkbcommon-dev: Qt 6's CMake package looks for it and says so when it is missing.
+  packages=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev libqt6sql6-sqlite libxkbcommon-dev
+    libsqlite3-dev
+    fonts-liberation fonts-dejavu-core locales
+  )
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "Installing ${#missing[@]} packages (and what they depend on): ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+# The plant's locale, compiled from the locales package's sources (a fresh Debian has only C.UTF-8).
+if ! locale -a 2>/dev/null | grep -qiE '^pt_BR\.utf-?8$'; then
+  echo "Making the locale pt_BR.UTF-8 available"
+  localedef -i pt_BR -f UTF-8 pt_BR.UTF-8
 fi

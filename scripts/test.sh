@@ -6,10 +6,15 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+# Each build compiles every file once: unity sources and shared precompiled Qt headers save most
+# of the header parsing; ccache keeps the objects for the next run (precompiled headers are
+# cached only when ccache may ignore their time stamps).
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+fast=(-DPREEMBARQUE_FAST_BUILD=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 run() {
   local dir=$1; shift
   echo "=== $dir: configure and build"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${fast[@]}" "$@"
   cmake --build "$dir" -j "$jobs"
   echo "=== $dir: tests"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"

@@ -138,20 +138,21 @@ int summary(const QStringList& args)
     std::vector<Company> companies;
     SummaryLine total;
     std::vector<QVariant> row;
-    QVariant company, destination;
+    double company = 0;
+    QString destination; // the destination's id as text, empty for none
     while (cursor->fetch(row)) {
-        if (companies.empty() || row[0] != company) {
-            company = row[0];
-            destination = QVariant();
+        if (companies.empty() || row[0].toDouble() != company) {
+            company = row[0].toDouble();
             companies.emplace_back();
             companies.back().total.name = QStringLiteral("%1 %2").arg(row[0].toInt()).arg(row[1].toString());
         }
         Company& c = companies.back();
-        if (c.destinations.empty() || row[2] != destination) {
-            destination = row[2];
+        const QString destinationId = row[2].isNull() ? QString() : QString::number(row[2].toDouble());
+        if (c.destinations.empty() || destinationId != destination) {
+            destination = destinationId;
             c.destinations.emplace_back();
             c.destinations.back().name = row[3].isNull()
-                ? QStringLiteral("destination %1 (not registered)").arg(row[2].isNull() ? QStringLiteral("none") : QString::number(row[2].toInt()))
+                ? (destinationId.isEmpty() ? QStringLiteral("no destination") : QStringLiteral("destination %1 (not registered)").arg(destinationId))
                 : row[3].toString();
         }
         const qint64 order = qint64(row[4].toDouble());
