@@ -16,10 +16,9 @@ bash scripts/install-deps.sh --demo
 
 build=build-qt6-release
 stage 2 "Configuring the release build in $build"
-options=(-DCMAKE_BUILD_TYPE=Release -DPREEMBARQUE_FAST_BUILD=ON)
+# Unity sources (cmake/FastBuild.cmake); ccache, where installed, for the next run.
+options=(-DCMAKE_BUILD_TYPE=Release -DPREEMBARQUE_FAST_BUILD=ON -DPREEMBARQUE_BENCHMARKS=OFF)
 if command -v ccache > /dev/null; then
-  # Precompiled headers are cached only when ccache may ignore their time stamps.
-  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$build" -G Ninja "${options[@]}"

@@ -6,10 +6,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-# Each build compiles every file once: unity sources and shared precompiled Qt headers save most
-# of the header parsing; ccache keeps the objects for the next run (precompiled headers are
-# cached only when ccache may ignore their time stamps).
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Each build compiles every file once: unity sources save most of the header parsing, line
+# tables only (-g1) most of the debug information; ccache keeps the objects for the next run.
 fast=(-DPREEMBARQUE_FAST_BUILD=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 run() {
   local dir=$1; shift
@@ -23,5 +21,7 @@ run() {
 qt5_dir=$(dirname "$(find /usr/lib -path '*/cmake/Qt5/Qt5Config.cmake' -print -quit)")
 run build-qt6
 run build-qt5 -DQT_DIR="$qt5_dir"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run build-asan -DPREEMBARQUE_SANITIZE=ON
+# The benchmarks are built with Qt 6 and Qt 5 so that they keep compiling; nothing runs them
+# under the sanitizers.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run build-asan -DPREEMBARQUE_SANITIZE=ON -DPREEMBARQUE_BENCHMARKS=OFF
 echo "All tests passed (Qt 6, Qt 5.15, sanitizers)."
