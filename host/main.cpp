@@ -155,7 +155,7 @@ int main(int argc, char** argv)
         if (const int code = cycle(library, parameters, empresa, openReport))
             return code;
     }
-    std::printf("preembarque-host: %d cycle(s) of DBSyncXE%s and LibExit succeeded.\n", cycles,
+    std::printf("preembarque-host: %d %s of DBSyncXE%s and LibExit succeeded.\n", cycles, cycles == 1 ? "cycle" : "cycles",
                 empresa.isEmpty() ? "" : ", SetEmpresa");
     return 0;
 }

@@ -360,12 +360,12 @@ int report(const QStringList& args)
         ProgressSink progress(pdf);
         pages = sheet.run(progress);
         pdf.finish();
-        out() << "Wrote " << pages << " page(s) to " << o.at(QStringLiteral("pdf")) << "\n";
+        out() << "Wrote " << count(pages, "page", "pages") << " to " << o.at(QStringLiteral("pdf")) << "\n";
     } else {
         PngOutput png(o.at(QStringLiteral("png")));
         ProgressSink progress(png);
         pages = sheet.run(progress);
-        out() << "Wrote " << pages << " page(s) into " << o.at(QStringLiteral("png")) << "\n";
+        out() << "Wrote " << count(pages, "page", "pages") << " into " << o.at(QStringLiteral("png")) << "\n";
     }
     return 0;
 }
