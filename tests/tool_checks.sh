@@ -25,11 +25,12 @@ boxes=$(sed -n 's/.*may work with: \([0-9.,]*\) orders\{0,1\}, \([0-9.,]*\) box.
 summary=$("$tool" summary --connect "$connect" --data $day) || { echo "summary failed"; exit 1; }
 grep -Eq "^  Total +$orders orders? +$boxes box(es)? " <<< "$summary" || { echo "the total is not $orders orders, $boxes boxes:"; echo "$summary"; exit 1; }
 ! grep -q "sem cadastro\|CARNES SERRA AZUL" <<< "$summary" || { echo "the summary shows Portuguese labels or company 3:"; echo "$summary"; exit 1; }
-# Numbers follow the locale of the environment: the plant's, or the C locale of a bare machine.
-LC_ALL=pt_BR.UTF-8 "$tool" summary --connect "$connect" --data $day | grep -Eq "^  Total .* [0-9.]+,[0-9]{3} kg$" \
-  || { echo "no Brazilian decimal comma under LC_ALL=pt_BR.UTF-8"; exit 1; }
-LC_ALL=C.UTF-8 "$tool" summary --connect "$connect" --data $day | grep -Eq "^  Total .* [0-9,]+\.[0-9]{3} kg$" \
-  || { echo "no decimal point under LC_ALL=C.UTF-8"; exit 1; }
+# Numbers follow the locale of the environment, the plant's or the C locale of a bare machine,
+# and only in how they are written: the same weight either way.
+brazil=$(LC_ALL=pt_BR.UTF-8 "$tool" summary --connect "$connect" --data $day | sed -En 's/^  Total .* ([0-9.]+,[0-9]{3}) kg$/\1/p')
+bare=$(LC_ALL=C.UTF-8 "$tool" summary --connect "$connect" --data $day | sed -En 's/^  Total .* ([0-9,]+\.[0-9]{3}) kg$/\1/p')
+[ -n "$brazil" ] && [ -n "$bare" ] && [ "$(tr -d . <<< "$brazil" | tr , .)" = "$(tr -d , <<< "$bare")" ] \
+  || { echo "total weight \"$brazil\" under pt_BR.UTF-8, \"$bare\" under C.UTF-8"; exit 1; }
 
 expect 1 "The user DEMO may not work with company 3; the companies DEMO may work with are: 1, 2, 105." \
   "$tool" rows --connect "$connect" --data $day --empresa 3
