@@ -14,6 +14,7 @@
 #include "TCF_Preview7.h"
 #include "TNumEdit.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
