@@ -30,6 +30,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+  echo "The ${#packages[@]} packages needed are installed."
 fi
 # The plant's locale, compiled from the locales package's sources (a fresh Debian has only C.UTF-8).
 if ! locale -a 2>/dev/null | grep -qiE '^pt_BR\.utf-?8$'; then
