@@ -2,6 +2,7 @@
 // its exports up by name and calls them as the ERP does: DBSyncXE with a connection text,
 // SetEmpresa when asked, then LibExit, and unloads the library.
 
+#include "RuntimeDirectory.h"
 #include "preembarque_exports.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,28 @@ int fail(const QString& message)
 {
     std::fprintf(stderr, "preembarque-host: %s\n", message.toLocal8Bit().constData());
     return 1;
+}
+
+// A command line the host cannot follow: what is wrong, then the usage.
+int usageError(const QString& message)
+{
+    fail(message);
+    std::fputs(usage, stderr);
+    return 2;
+}
+
+// Whether a window the module opens can be seen, and so closed, by a person. Without one the
+// report window would run off screen and the event loop would never end.
+bool displayAvailable()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
+        return false;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    return !platform.isEmpty() || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
 }
 
 struct Exports
@@ -83,6 +106,7 @@ int cycle(const QString& path, const QByteArray& parameters, const QString& empr
 
 int main(int argc, char** argv)
 {
+    const RuntimeDirectory runtimeDirectory;
     QString library, connect, empresa;
     int cycles = 1;
     int openReport = 0; // 1: non-modal, 2: modal
@@ -96,10 +120,8 @@ int main(int argc, char** argv)
             openReport = 2;
             continue;
         }
-        if (i + 1 >= argc) {
-            std::fputs(usage, stderr);
-            return 2;
-        }
+        if (i + 1 >= argc)
+            return usageError(QStringLiteral("%1 needs a value").arg(option));
         const QString value = QString::fromLocal8Bit(argv[++i]);
         if (option == QLatin1String("--library")) {
             library = value;
@@ -117,14 +139,14 @@ int main(int argc, char** argv)
             if (!ok || cycles < 1)
                 return fail(QStringLiteral("--cycles needs a positive whole number, not \"%1\"").arg(value));
         } else {
-            std::fputs(usage, stderr);
-            return 2;
+            return usageError(QStringLiteral("unknown argument \"%1\"").arg(option));
         }
     }
-    if (library.isEmpty() || connect.isEmpty()) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
+    if (library.isEmpty() || connect.isEmpty())
+        return usageError(QStringLiteral("--library and --connect are required"));
+    if (openReport > 0 && !displayAvailable())
+        return fail(QStringLiteral("--open-report needs a display: DISPLAY and WAYLAND_DISPLAY are not set (or Qt is told to "
+                                   "draw off screen), so nobody could see or close the report window"));
     QFile file(connect);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1: %2").arg(connect, file.errorString()));
@@ -133,7 +155,7 @@ int main(int argc, char** argv)
         if (const int code = cycle(library, parameters, empresa, openReport))
             return code;
     }
-    std::printf("preembarque-host: %d cycle(s) of DBSyncXE%s and LibExit succeeded.\n", cycles,
+    std::printf("preembarque-host: %d %s of DBSyncXE%s and LibExit succeeded.\n", cycles, cycles == 1 ? "cycle" : "cycles",
                 empresa.isEmpty() ? "" : ", SetEmpresa");
     return 0;
 }

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, skipping what is already there.
-# With --fuzz, also clang and its runtime libraries (libFuzzer, the sanitizers) for fuzz/.
+# With --demo, only what run-demo.sh needs: Qt 6, SQLite and qpdf to build the library, the tool
+# and the host, fonts for the report, the plant's locale. With --fuzz, also clang and its runtime
+# libraries (libFuzzer, the sanitizers) for fuzz/. Either way the locale pt_BR.UTF-8 is made
+# available: the demo runs in it.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -9,8 +12,17 @@ packages=(
   libsqlite3-dev sqlite3
   libqpdf-dev
   poppler-utils fonts-liberation fonts-dejavu-core
+  ccache libxkbcommon-dev locales
 )
-if [ "${1:-}" = "--fuzz" ]; then
+if [ "${1:-}" = "--demo" ]; then
+  # libxkbcommon-dev: Qt 6's CMake package looks for it and says so when it is missing.
+  packages=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev libqt6sql6-sqlite libxkbcommon-dev
+    libsqlite3-dev libqpdf-dev
+    fonts-liberation fonts-dejavu-core locales
+  )
+elif [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi
 missing=()
@@ -18,8 +30,15 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "Installing ${#missing[@]} packages (and what they depend on): ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+  echo "The ${#packages[@]} packages needed are installed."
+fi
+# The plant's locale, compiled from the locales package's sources (a fresh Debian has only C.UTF-8).
+if ! locale -a 2>/dev/null | grep -qiE '^pt_BR\.utf-?8$'; then
+  echo "Making the locale pt_BR.UTF-8 available"
+  localedef -i pt_BR -f UTF-8 pt_BR.UTF-8
 fi

@@ -6,10 +6,13 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+# Each build compiles every file once: unity sources save most of the header parsing, line
+# tables only (-g1) most of the debug information; ccache keeps the objects for the next run.
+fast=(-DPREEMBARQUE_FAST_BUILD=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 run() {
   local dir=$1; shift
   echo "=== $dir: configure and build"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${fast[@]}" "$@"
   cmake --build "$dir" -j "$jobs"
   echo "=== $dir: tests"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
@@ -25,7 +28,9 @@ fi
 qt5_dir=$(dirname "$qt5_config")
 run build-qt6
 run build-qt5 -DQT_DIR="$qt5_dir"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run build-asan -DPREEMBARQUE_SANITIZE=ON
+# The benchmarks are built with Qt 6 and Qt 5 so that they keep compiling; nothing runs them
+# under the sanitizers.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run build-asan -DPREEMBARQUE_SANITIZE=ON -DPREEMBARQUE_BENCHMARKS=OFF
 # A few seconds per fuzzer: enough to catch a harness that no longer holds on its seeds and the
 # inputs near them. Longer runs by hand: scripts/fuzz.sh --seconds 600
 bash scripts/fuzz.sh --seconds "${FUZZ_SECONDS:-8}"

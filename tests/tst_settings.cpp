@@ -5,6 +5,7 @@
 #include "ErrorOf.h"
 #include "SettingsError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,7 +49,12 @@ private Q_SLOTS:
         const DeploymentSettings settings = DeploymentSettings::load(); // nothing beside the test binary
         QCOMPARE(settings.driver(), QStringLiteral("substitute"));
         QVERIFY(!settings.hasRolePassword());
-        QVERIFY(errorOf<SettingsError>([&] { settings.rolePassword(); }).contains(QLatin1String("role_password is missing")));
+        // The message says where the module looked, so the user knows which file to write.
+        const QString error = errorOf<SettingsError>([&] { settings.rolePassword(); });
+        QVERIFY2(error.contains(QLatin1String("role_password is missing")), qPrintable(error));
+        QVERIFY2(error.contains(QLatin1String("PREEMBARQUE_CONFIG is not set")), qPrintable(error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(QDir(DeploymentSettings::libraryDirectory()).filePath(QStringLiteral("preembarque.conf")))),
+                 qPrintable(error));
     }
 
     void refusals_data()

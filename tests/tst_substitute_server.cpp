@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QtTest>
+#include <clocale>
 
 
 class SubstituteServerTest : public QObject
@@ -163,6 +164,19 @@ private Q_SLOTS:
         SubstituteServer::setTraceSink(nullptr);
         QCOMPARE(trace, (QStringList{QStringLiteral("TESTE: SET ROLE TARVO_USER IDENTIFIED BY ********"),
                                      QStringLiteral("TESTE: BEGIN TARVO.PKG_TARVO.SET_EMPRESA(:empresa); END; [empresa=1]")}));
+    }
+
+    // The process runs in the plant's locale, where the C library reads "," as the decimal
+    // separator: numbers the server delivers keep their fractions all the same.
+    void fractionsDoNotDependOnTheProcessLocale()
+    {
+        const QByteArray previous = std::setlocale(LC_NUMERIC, nullptr);
+        if (!std::setlocale(LC_NUMERIC, "pt_BR.UTF-8"))
+            QSKIP("the locale pt_BR.UTF-8 is not installed (scripts/install-deps.sh makes it available)");
+        auto c = m_fixture->session();
+        const QString sum = SubstituteFixture::rows(*c, QStringLiteral("select 12.5 + 0.25 from dual"));
+        std::setlocale(LC_NUMERIC, previous.constData());
+        QCOMPARE(sum, QStringLiteral("12.75"));
     }
 
     void cursorOutlivesItsConnection()

@@ -11,6 +11,7 @@
 #include "PreEmbarqueReport.h"
 #include "PreEmbarqueReportData.h"
 #include "RowSet.h"
+#include "RuntimeDirectory.h"
 #include "SearchCommand.h"
 #include "ToolSupport.h"
 #include "SubstituteServer.h"
@@ -23,8 +24,11 @@
 #include <QLocale>
 #include <QStringList>
 #include <QTextStream>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -51,6 +55,12 @@ const char* const usage =
     "default) loads every row and filters them as you type; any other size fetches packets and\n"
     "searches and sorts on the server. It needs a display, except with --screenshot.\n";
 
+// "1 order", "2 orders": a count with the word in the number it needs, digits in the locale's grouping.
+QString count(qint64 n, const char* one, const char* many)
+{
+    return QLocale().toString(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+}
+
 int demoDb(const QStringList& args)
 {
     const auto o = parseOptions(args, {QStringLiteral("out"), QStringLiteral("boxes"), QStringLiteral("seed"), QStringLiteral("date")});
@@ -71,8 +81,10 @@ int demoDb(const QStringList& args)
           << "  Database file:   " << s.databaseFile << "\n"
           << "  Connection text: " << s.connectFile << "\n"
           << "  Settings:        " << s.settingsFile << " (owner only)\n"
-          << "Shipping date: " << s.date.toString(QStringLiteral("yyyy-MM-dd")) << " (" << s.orders << " orders invoiced at midnight, "
-          << s.boxes << " boxes)\n"
+          << "Shipping date: " << s.date.toString(QStringLiteral("yyyy-MM-dd")) << ": " << count(s.orders, "order", "orders")
+          << " invoiced at midnight, " << count(s.boxes, "box", "boxes") << "; of them, for the companies "
+          << DemoDatabase::DemoUser << " may work with: " << count(s.ordersWithRight, "order", "orders") << ", "
+          << count(s.boxesWithRight, "box", "boxes") << "\n"
           << "Companies:\n";
     for (const QString& c : s.companies)
         out() << "  " << c << "\n";
@@ -82,6 +94,32 @@ int demoDb(const QStringList& args)
     return 0;
 }
 
+// One line of the summary: a company, or one destination of a company.
+struct SummaryLine
+{
+    QString name;
+    std::set<qint64> orders;
+    qint64 boxes = 0;
+    double weight = 0;
+
+    void add(qint64 order, qint64 orderBoxes, double orderWeight)
+    {
+        orders.insert(order);
+        boxes += orderBoxes;
+        weight += orderWeight;
+    }
+    // "  5 orders      115 boxes      2.173,382 kg", in columns.
+    QString figures(const QLocale& locale) const
+    {
+        const qint64 n = qint64(orders.size());
+        return locale.toString(n).rightJustified(4) + QLatin1Char(' ') + QString::fromLatin1(n == 1 ? "order" : "orders").leftJustified(6)
+            + locale.toString(boxes).rightJustified(9) + QLatin1Char(' ') + QString::fromLatin1(boxes == 1 ? "box" : "boxes").leftJustified(5)
+            + locale.toString(weight, 'f', 3).rightJustified(16) + QStringLiteral(" kg");
+    }
+};
+
+// The day as the report sees it: per company the login may work with (the window's company
+// list) and per destination, the orders invoiced at midnight with their boxes and weight.
 int summary(const QStringList& args)
 {
     const auto o = parseOptions(args, {QStringLiteral("connect"), QStringLiteral("data")});
@@ -89,35 +127,65 @@ int summary(const QStringList& args)
     HostSession session(requiredOption(o, QStringLiteral("connect")));
     Connection& connection = *Global_Library->DBXConnection;
 
+    // One row per order and destination: an order whose items go to several destinations is
+    // counted once in its company's line and once under each of its destinations.
     const QString sql = QStringLiteral(
-        "select e.codigo_empresa, e.razao_social, nvl(d.descricao, '(destino ' || nvl(ov.id_destino_abate, ip.id_destino_abate) || ' sem cadastro)') destino,"
-        " count(distinct p.sequencial_pedido) pedidos, count(il.id_item_pedido_lote) caixas, sum(il.peso) peso"
+        "select e.codigo_empresa, e.razao_social, nvl(ov.id_destino_abate, ip.id_destino_abate) id_destino, d.descricao,"
+        " p.sequencial_pedido, count(il.id_item_pedido_lote) caixas, nvl(sum(il.peso), 0) peso"
         " from tarvo_ven.pedido p, tarvo_fis.empresa e, tarvo_ven.item_pedido ip, tarvo_ven.item_pedido_lote il,"
         " tarvo_ven.ordem_venda ov, tarvo_pec.destino_abate d"
         " where e.codigo_empresa = p.codigo_empresa and ip.sequencial_pedido = p.sequencial_pedido"
         " and il.sequencial_item_pedido(+) = ip.sequencial_item_pedido and ov.id_ordem_venda(+) = ip.id_ordem_venda"
         " and d.id_destino_abate(+) = nvl(ov.id_destino_abate, ip.id_destino_abate)"
-        " and p.data_faturamento = :data"
-        " group by e.codigo_empresa, e.razao_social, d.descricao, nvl(ov.id_destino_abate, ip.id_destino_abate)"
-        " order by e.codigo_empresa, 3");
+        " and p.data_faturamento = :data and TARVO.PERMISSAO_EMPRESA(e.codigo_empresa) = 1"
+        " group by e.codigo_empresa, e.razao_social, nvl(ov.id_destino_abate, ip.id_destino_abate), d.descricao, p.sequencial_pedido"
+        " order by e.codigo_empresa, d.descricao, 3, p.sequencial_pedido");
     std::unique_ptr<DriverCursor> cursor = connection.execute(sql, {{QStringLiteral("data"), QDateTime(day, QTime(0, 0), Qt::UTC)}});
-    const QLocale locale;
-    out() << "Shipping day " << day.toString(QStringLiteral("dd/MM/yyyy")) << " (orders invoiced at midnight):\n";
+    struct Company
+    {
+        SummaryLine total;
+        std::vector<SummaryLine> destinations;
+    };
+    std::vector<Company> companies;
+    SummaryLine total;
     std::vector<QVariant> row;
-    QVariant company;
-    double boxes = 0, weight = 0;
+    double company = 0;
+    QString destination; // the destination's id as text, empty for none
     while (cursor->fetch(row)) {
-        if (row[0] != company) {
-            company = row[0];
-            out() << "  " << row[0].toInt() << " " << row[1].toString() << "\n";
+        if (companies.empty() || row[0].toDouble() != company) {
+            company = row[0].toDouble();
+            companies.emplace_back();
+            companies.back().total.name = QStringLiteral("%1 %2").arg(row[0].toInt()).arg(row[1].toString());
         }
-        out() << "      " << row[2].toString().leftJustified(24) << " " << QString::number(row[3].toInt()).rightJustified(3)
-              << " orders " << QString::number(row[4].toInt()).rightJustified(7) << " boxes "
-              << locale.toString(row[5].toDouble(), 'f', 3).rightJustified(14) << " kg\n";
-        boxes += row[4].toDouble();
-        weight += row[5].toDouble();
+        Company& c = companies.back();
+        const QString destinationId = row[2].isNull() ? QString() : QString::number(row[2].toDouble());
+        if (c.destinations.empty() || destinationId != destination) {
+            destination = destinationId;
+            c.destinations.emplace_back();
+            c.destinations.back().name = row[3].isNull()
+                ? (destinationId.isEmpty() ? QStringLiteral("no destination") : QStringLiteral("destination %1 (not registered)").arg(destinationId))
+                : row[3].toString();
+        }
+        const qint64 order = qint64(row[4].toDouble());
+        const qint64 boxes = qint64(row[5].toDouble());
+        const double weight = row[6].toDouble();
+        c.destinations.back().add(order, boxes, weight);
+        c.total.add(order, boxes, weight);
+        total.add(order, boxes, weight);
     }
-    out() << "  Total: " << qint64(boxes) << " boxes, " << locale.toString(weight, 'f', 3) << " kg\n";
+
+    const QLocale locale;
+    const QString user = connection.param(Connection::UserNameParam);
+    out() << "Shipping day " << day.toString(QStringLiteral("yyyy-MM-dd")) << ": orders invoiced at midnight, of the companies "
+          << user << " may work with\n";
+    for (const Company& c : companies) {
+        out() << "  " << c.total.name.leftJustified(40) << " " << c.total.figures(locale) << "\n";
+        for (const SummaryLine& d : c.destinations)
+            out() << "      " << d.name.leftJustified(36) << " " << d.figures(locale) << "\n";
+    }
+    out() << "  " << QStringLiteral("Total").leftJustified(40) << " " << total.figures(locale) << "\n";
+    out() << "An order that ships to several destinations counts once in its company's line and under each\n"
+             "of its destinations; boxes and weight are counted once.\n";
     return 0;
 }
 
@@ -146,9 +214,55 @@ ReportFilter reportFilter(const std::map<QString, QString>& o)
     return f;
 }
 
+// The window offers only the companies in its company list (those the login may work with);
+// the tool holds the company it is given, or the one in force, to the same list.
+void requireCompanyRight(PreEmbarqueReportData& data, const QVariant& empresa)
+{
+    RowSet& companies = *data.cds_Empresa;
+    companies.open();
+    std::vector<double> codes;
+    for (companies.first(); !companies.eof(); companies.next()) {
+        if (!empresa.isNull() && companies.value(0).toDouble() == empresa.toDouble())
+            return;
+        codes.push_back(companies.value(0).toDouble());
+    }
+    std::sort(codes.begin(), codes.end());
+    QStringList offered;
+    for (double code : codes)
+        offered << QString::number(code);
+    const QString user = Global_Library->DBXConnection->param(Connection::UserNameParam);
+    throw std::runtime_error(QStringLiteral("The user %1 may not work with company %2; the companies %1 may work with are: %3.")
+                                 .arg(user, empresa.isNull() ? QStringLiteral("(none in force)") : QString::number(empresa.toDouble()),
+                                      offered.isEmpty() ? QStringLiteral("none") : offered.join(QStringLiteral(", ")))
+                                 .toStdString());
+}
+
 void bind(PreEmbarqueReportData& data, const ReportFilter& f)
 {
-    data.bindReport(f.empresa.isValid() ? f.empresa : GetEmpresaPadrao(), QDateTime(f.day, QTime(0, 0), Qt::UTC), f.destino, f.pedido);
+    const QVariant empresa = f.empresa.isValid() ? f.empresa : GetEmpresaPadrao();
+    requireCompanyRight(data, empresa);
+    data.bindReport(empresa, QDateTime(f.day, QTime(0, 0), Qt::UTC), f.destino, f.pedido);
+}
+
+// The filters in words, for messages: "company 1, all destinations, all orders".
+QString describe(const ReportFilter& f)
+{
+    const QVariant empresa = f.empresa.isValid() ? f.empresa : GetEmpresaPadrao();
+    return QStringLiteral("company %1, %2, %3")
+        .arg(QString::number(empresa.toDouble()),
+             f.destino == 0 ? QStringLiteral("all destinations") : QStringLiteral("destination %1").arg(QString::number(f.destino)),
+             f.pedido == 0 ? QStringLiteral("all orders") : QStringLiteral("order %1").arg(QString::number(f.pedido)));
+}
+
+// The description of a product, or an error when there is no such product.
+QString productDescription(double produto)
+{
+    std::unique_ptr<DriverCursor> cursor = Global_Library->DBXConnection->execute(
+        QStringLiteral("select descricao from tarvo_ven.produto where sequencial_produto = :produto"), {{QStringLiteral("produto"), produto}});
+    std::vector<QVariant> row;
+    if (!cursor->fetch(row))
+        throw std::runtime_error(QStringLiteral("There is no product %1.").arg(QString::number(produto)).toStdString());
+    return row.at(0).toString();
 }
 
 // A value as a CSV field: numbers with "." and no grouping, dates as YYYY-MM-DD HH:MM:SS,
@@ -206,7 +320,13 @@ int codes(const QStringList& args)
     HostSession session(f.connect);
     PreEmbarqueReportData data(Global_Library->DBXConnection);
     bind(data, f);
-    for (const QString& code : data.loadCodes(produto))
+    const QString description = productDescription(produto);
+    const QStringList found = data.loadCodes(produto);
+    if (found.isEmpty())
+        throw std::runtime_error(QStringLiteral("Product %1 (%2) has no boxes on the report of %3 for %4.")
+                                     .arg(QString::number(produto), description, f.day.toString(QStringLiteral("yyyy-MM-dd")), describe(f))
+                                     .toStdString());
+    for (const QString& code : found)
         out() << code << "\n";
     return 0;
 }
@@ -251,13 +371,13 @@ int report(const QStringList& args)
         ProgressSink progress(pdf);
         pages = sheet.run(progress);
         pdf.finish();
-        out() << "Wrote " << pages << " page(s) to " << o.at(QStringLiteral("pdf")) << "\n";
+        out() << "Wrote " << count(pages, "page", "pages") << " to " << o.at(QStringLiteral("pdf")) << "\n";
     } else {
         PngOutput png(o.at(QStringLiteral("png")));
         ProgressSink progress(png);
         pages = sheet.run(progress);
         png.finish();
-        out() << "Wrote " << pages << " page(s) into " << o.at(QStringLiteral("png")) << "\n";
+        out() << "Wrote " << count(pages, "page", "pages") << " into " << o.at(QStringLiteral("png")) << "\n";
     }
     return 0;
 }
@@ -337,6 +457,7 @@ int checkDocument(QStringList args)
 
 int main(int argc, char** argv)
 {
+    const RuntimeDirectory runtimeDirectory;
     // Reports measure and draw text and the search opens a window: a widgets application, off
     // screen where there is no display. Checking documents needs neither a screen nor the
     // database: a plain application, so that a script reading its output hears nothing from a

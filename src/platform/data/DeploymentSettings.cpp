@@ -39,8 +39,11 @@ DeploymentSettings DeploymentSettings::load()
     if (!named.isEmpty())
         return fromFile(QFile::decodeName(named));
     const QString beside = QDir(libraryDirectory()).filePath(QLatin1String(FileName));
-    if (!QFileInfo::exists(beside))
-        return DeploymentSettings();
+    if (!QFileInfo::exists(beside)) {
+        DeploymentSettings defaults;
+        defaults.m_searched = beside;
+        return defaults;
+    }
     return fromFile(beside);
 }
 
@@ -108,7 +111,7 @@ bool DeploymentSettings::isValidRolePassword(const QString& password)
 
 QString DeploymentSettings::rolePassword() const
 {
-    const QString where = m_source.isEmpty() ? QStringLiteral("the deployment settings") : m_source;
+    const QString where = origin();
     if (m_rolePassword.isEmpty())
         throw SettingsError(QStringLiteral("The setting role_password is missing from %1.").arg(where));
     if (!isValidRolePassword(m_rolePassword))
@@ -116,4 +119,14 @@ QString DeploymentSettings::rolePassword() const
                                            "(29 upper-case letters and digits).")
                                 .arg(where));
     return m_rolePassword;
+}
+
+QString DeploymentSettings::origin() const
+{
+    if (!m_source.isEmpty())
+        return m_source;
+    if (!m_searched.isEmpty())
+        return QStringLiteral("the deployment settings: no settings file was found (%1 is not set and there is no %2)")
+            .arg(QLatin1String(EnvironmentVariable), QDir::toNativeSeparators(m_searched));
+    return QStringLiteral("the deployment settings");
 }

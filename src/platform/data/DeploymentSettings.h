@@ -40,7 +40,11 @@ public:
     static bool isValidRolePassword(const QString& password);
 
 private:
+    // The text naming where the settings came from, for messages about a missing setting.
+    QString origin() const;
+
     QString m_source;
+    QString m_searched; // the file looked for beside the library when none was found
     QString m_driver = QStringLiteral("substitute");
     QString m_odbcDriver;
     QString m_rolePassword;

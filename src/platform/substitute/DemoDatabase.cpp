@@ -174,6 +174,7 @@ private:
     void writeOrderItem(const Company& c, bool onDay);
     size_t pickItem(int box, const std::vector<size_t>& dayItems, const std::vector<size_t>& otherItems);
     void writeBox(qint64 boxId, int box, const Item& item);
+    static const Company& companyOf(const Item& item);
     void reportProgress(int box);
 
     SubstituteDatabase& m_db;
@@ -286,6 +287,7 @@ void DemoDay::writeOrders()
                 lateOrderMade = true;
             } else {
                 ++m_summary.orders;
+                m_summary.ordersWithRight += c.demoRight ? 1 : 0;
             }
             writeOrder(c, invoiced, invoiced.time() == QTime(0, 0));
         }
@@ -339,8 +341,10 @@ void DemoDay::writeBoxes()
     for (int b = 0; b < m_options.boxes; ++b) {
         const Item& item = m_items[pickItem(b, dayItems, otherItems)];
         writeBox(boxId, b, item);
-        if (item.onDay)
+        if (item.onDay) {
             ++m_summary.boxes;
+            m_summary.boxesWithRight += companyOf(item).demoRight ? 1 : 0;
+        }
         ++boxId;
         reportProgress(b);
     }
@@ -355,13 +359,18 @@ size_t DemoDay::pickItem(int box, const std::vector<size_t>& dayItems, const std
                                          : otherItems[size_t(m_dice.below(int(otherItems.size())))];
 }
 
-void DemoDay::writeBox(qint64 boxId, int box, const Item& item)
+const Company& DemoDay::companyOf(const Item& item)
 {
-    const Company* company = &companies[0];
     for (const Company& c : companies) {
         if (c.code == item.company)
-            company = &c;
+            return c;
     }
+    return companies[0];
+}
+
+void DemoDay::writeBox(qint64 boxId, int box, const Item& item)
+{
+    const Company* company = &companyOf(item);
     const std::vector<Lot>& productLots = m_lots[size_t(item.product)];
     const Lot& lot = productLots[size_t(m_dice.below(int(productLots.size())))];
     const double weight = 12.0 + m_dice.below(16000) / 1000.0;

@@ -44,6 +44,8 @@ public:
         QStringList destinations; // "id name (sigla)"
         int orders = 0;           // invoiced on the date, at midnight
         int boxes = 0;            // on those orders
+        int ordersWithRight = 0;  // of those orders, the ones of companies the demo login may work with
+        int boxesWithRight = 0;   // and their boxes
     };
 
     // Throws std::runtime_error when the folder holds files or cannot be written.

@@ -75,7 +75,7 @@ public:
                     throw DatabaseError(QStringLiteral("ORA-01722"), QStringLiteral("invalid number in column %1").arg(m_columns[i].name));
                 // Oracle computes in decimal: a sum of weights is exact there. Rounding to the 15
                 // digits a double holds gives the value Oracle's client would deliver.
-                row[i] = d == std::trunc(d) ? d : std::strtod(QByteArray::number(d, 'g', 15).constData(), nullptr);
+                row[i] = d == std::trunc(d) ? d : QByteArray::number(d, 'g', 15).toDouble();
                 break;
             }
             case ServerColumn::Kind::Date: {

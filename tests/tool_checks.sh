@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The tool's answers a user acts on, against a fresh demo database: the summary's total is the
+# day demo-db announced for the login's companies; a company without rights, an unknown product
+# and missing settings are refused with a message that names what to fix.
+set -u
+tool=$1 work=$2
+rm -rf "$work"
+day=2024-03-05
+announced=$("$tool" demo-db --out "$work/demo" --boxes 200 --date $day 2> /dev/null) || { echo "demo-db failed"; exit 1; }
+export PREEMBARQUE_CONFIG="$work/demo/preembarque.conf"
+connect="$work/demo/connect.txt"
+
+expect() { # expected exit code, expected text, command...
+  local code=$1 text=$2; shift 2
+  local output status
+  output=$("$@" 2>&1); status=$?
+  [ "$status" = "$code" ] || { echo "exit $status instead of $code: $*"; echo "$output"; exit 1; }
+  grep -qF -- "$text" <<< "$output" || { echo "no \"$text\" in the output of $*:"; echo "$output"; exit 1; }
+}
+
+# "... may work with: 12 orders, 252 boxes" against "  Total   12 orders   252 boxes   4,953.117 kg".
+orders=$(sed -n 's/.*may work with: \([0-9.,]*\) orders\{0,1\}, \([0-9.,]*\) box.*/\1/p' <<< "$announced")
+boxes=$(sed -n 's/.*may work with: \([0-9.,]*\) orders\{0,1\}, \([0-9.,]*\) box.*/\2/p' <<< "$announced")
+[ -n "$orders" ] && [ -n "$boxes" ] || { echo "demo-db announced no counts:"; echo "$announced"; exit 1; }
+summary=$("$tool" summary --connect "$connect" --data $day) || { echo "summary failed"; exit 1; }
+grep -Eq "^  Total +$orders orders? +$boxes box(es)? " <<< "$summary" || { echo "the total is not $orders orders, $boxes boxes:"; echo "$summary"; exit 1; }
+! grep -q "sem cadastro\|CARNES SERRA AZUL" <<< "$summary" || { echo "the summary shows Portuguese labels or company 3:"; echo "$summary"; exit 1; }
+# Numbers follow the locale of the environment, the plant's or the C locale of a bare machine,
+# and only in how they are written: the same weight either way.
+brazil=$(LC_ALL=pt_BR.UTF-8 "$tool" summary --connect "$connect" --data $day | sed -En 's/^  Total .* ([0-9.]+,[0-9]{3}) kg$/\1/p')
+bare=$(LC_ALL=C.UTF-8 "$tool" summary --connect "$connect" --data $day | sed -En 's/^  Total .* ([0-9,]+\.[0-9]{3}) kg$/\1/p')
+[ -n "$brazil" ] && [ -n "$bare" ] && [ "$(tr -d . <<< "$brazil" | tr , .)" = "$(tr -d , <<< "$bare")" ] \
+  || { echo "total weight \"$brazil\" under pt_BR.UTF-8, \"$bare\" under C.UTF-8"; exit 1; }
+
+expect 1 "The user DEMO may not work with company 3; the companies DEMO may work with are: 1, 2, 105." \
+  "$tool" rows --connect "$connect" --data $day --empresa 3
+expect 1 "may not work with company 3" "$tool" report --connect "$connect" --data $day --empresa 3 --pdf "$work/3.pdf"
+expect 1 "There is no product 999." "$tool" codes --connect "$connect" --data $day --produto 999
+expect 1 "Product 123 (RETALHO BOVINO CONGELADO) has no boxes on the report of $day for company 1, all destinations, all orders." \
+  "$tool" codes --connect "$connect" --data $day --produto 123
+expect 0 "/" "$tool" codes --connect "$connect" --data $day --produto 101
+expect 1 "PREEMBARQUE_CONFIG is not set and there is no $(dirname "$tool")/preembarque.conf" \
+  env -u PREEMBARQUE_CONFIG "$tool" companies --connect "$connect"
+echo "tool checks passed"
