@@ -287,6 +287,27 @@ private Q_SLOTS:
         QVERIFY(o->PesquisaBanco);
         QCOMPARE(SubstituteFixture::render(o->Codigo), QStringLiteral("20"));
         QVERIFY(!o->FClientDataSet->isActive());
+        QCOMPARE(form.qvPesquisa1->dialogs().size(), 1);
+    }
+
+    void anotherEditKeepsItsHooks()
+    {
+        Form form(m_session.get());
+        form.qvPesquisa1->QuorvaneOptions()->setReturn(form.Edit2);
+        form.inDialog = choose(QStringLiteral("MAMINHA"));
+        form.show();
+        Person::press(Qt::Key_F3);
+        form.reactivate();
+        QCOMPARE(form.log.join(" | "), QStringLiteral("own key F3 | dialog | click event"));
+        QCOMPARE(form.Edit1->text(), QString());
+        QCOMPARE(form.Edit2->text(), QStringLiteral("30"));
+        QCOMPARE(form.Label1->text(), QStringLiteral("MAMINHA"));
+        QCOMPARE(focusName(), QStringLiteral("Edit2"));
+        // The new edit is hooked too: leaving it looks its code up.
+        Person::press(QKeySequence(QKeySequence::SelectAll));
+        Person::type(QStringLiteral("10"));
+        Person::press(Qt::Key_Tab);
+        QCOMPARE(form.Label1->text(), QStringLiteral("PICANHA"));
     }
 
     void cancellingTheDialog()
@@ -399,20 +420,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QStringList>("errors");
         QTest::addColumn<QString>("label");
-        QTest::newRow("OnParam raises on a click") << "param click" << QStringList{"sem empresa"} << "antes";
-        QTest::newRow("OnParam raises on a lookup") << "param exit" << QStringList{"sem empresa"} << "antes";
+        QTest::addColumn<int>("dialogs"); // kept by the button afterwards
+        QTest::newRow("OnParam raises on a click") << "param click" << QStringList{"sem empresa"} << "antes" << 0;
+        QTest::newRow("OnParam raises on a lookup") << "param exit" << QStringList{"sem empresa"} << "antes" << 0;
         QTest::newRow("a query the server refuses on a click")
-            << "refused click" << QStringList{"ORA-00942: table or view does not exist: TARVO_VEN.NADA"} << "antes";
+            << "refused click" << QStringList{"ORA-00942: table or view does not exist: TARVO_VEN.NADA"} << "antes" << 0;
         QTest::newRow("Result outside the columns on a lookup")
-            << "result exit" << QStringList{"QuorvaneOptions.Result = 3: o resultado da pesquisa tem 2 coluna(s)."} << "antes";
+            << "result exit" << QStringList{"QuorvaneOptions.Result = 3: o resultado da pesquisa tem 2 coluna(s)."} << "antes" << 0;
         QTest::newRow("ResultDesc outside the columns on a lookup")
-            << "desc exit" << QStringList{"QuorvaneOptions.ResultDesc = 0: o resultado da pesquisa tem 2 coluna(s)."} << "antes";
+            << "desc exit" << QStringList{"QuorvaneOptions.ResultDesc = 0: o resultado da pesquisa tem 2 coluna(s)."} << "antes" << 0;
         QTest::newRow("Result outside the columns on a click")
-            << "result click" << QStringList{"QuorvaneOptions.Result = 3: o resultado da pesquisa tem 2 coluna(s)."} << "antes";
+            << "result click" << QStringList{"QuorvaneOptions.Result = 3: o resultado da pesquisa tem 2 coluna(s)."} << "antes" << 0;
         QTest::newRow("ResultDesc outside the columns on a click")
-            << "desc click" << QStringList{"QuorvaneOptions.ResultDesc = 0: o resultado da pesquisa tem 2 coluna(s)."} << "antes";
-        QTest::newRow("the edit destroyed before the button") << "edit gone" << QStringList() << "ALCATRA";
-        QTest::newRow("edit and label destroyed before the button") << "both gone" << QStringList() << "";
+            << "desc click" << QStringList{"QuorvaneOptions.ResultDesc = 0: o resultado da pesquisa tem 2 coluna(s)."} << "antes" << 1;
+        QTest::newRow("the edit destroyed before the button") << "edit gone" << QStringList() << "ALCATRA" << 1;
+        QTest::newRow("edit and label destroyed before the button") << "both gone" << QStringList() << "" << 1;
     }
 
     void badInput()
@@ -420,6 +442,7 @@ private Q_SLOTS:
         QFETCH(QString, what);
         QFETCH(QStringList, errors);
         QFETCH(QString, label);
+        QFETCH(int, dialogs);
         Form form(m_session.get());
         TQuorvane* o = form.qvPesquisa1->QuorvaneOptions();
         if (what.startsWith(QLatin1String("param")))
@@ -452,6 +475,7 @@ private Q_SLOTS:
             QCOMPARE(form.Label1->text(), label);
         QVERIFY(o->PesquisaBanco);
         QVERIFY(!o->FClientDataSet || !o->FClientDataSet->isActive());
+        QCOMPARE(form.qvPesquisa1->dialogs().size(), dialogs);
         QVERIFY(form.window.isVisible());
     }
 

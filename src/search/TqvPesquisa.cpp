@@ -72,10 +72,14 @@ void TqvPesquisa::Click()
                              o.PacketRecords(), QString());
     } catch (const std::out_of_range&) {
         // The dialog knows only a list position; say which setting names a missing column.
-        throw std::out_of_range(QStringLiteral("QuorvaneOptions.Result = %1: o resultado da pesquisa tem %2 coluna(s).")
-                                    .arg(o.Result())
-                                    .arg(dialog->cdsPesquisa->fieldCount())
-                                    .toStdString());
+        const int columns = dialog->cdsPesquisa->fieldCount();
+        delete dialog;
+        throw std::out_of_range(
+            QStringLiteral("QuorvaneOptions.Result = %1: o resultado da pesquisa tem %2 coluna(s).").arg(o.Result()).arg(columns).toStdString());
+    } catch (...) {
+        // A dialog whose search failed holds no result anyone reads: it goes at once.
+        delete dialog;
+        throw;
     }
     if (!value.isNull()) {
         o.FClientDataSet = dialog->cdsPesquisa;
