@@ -42,12 +42,17 @@ public:
     {
     }
 
+    int consumes = 0; // a key the handler takes for itself
+
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress)
-            m_log << QStringLiteral("own key %1").arg(QKeySequence(static_cast<QKeyEvent*>(event)->key()).toString());
-        else if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason)
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            m_log << QStringLiteral("own key %1").arg(QKeySequence(key).toString());
+            return key == consumes;
+        }
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason)
             m_log << QStringLiteral("own exit");
         return false;
     }
@@ -159,6 +164,8 @@ class SearchButtonTest : public QObject
         {
             window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&window));
+            // Qt 5 tells the widgets of the activation a little after the window system.
+            QTRY_COMPARE(QApplication::activeWindow(), &window);
         }
 
         QStringList errors() const { return interaction.texts(ScopedInteraction::Box::Error); }
@@ -188,57 +195,71 @@ private Q_SLOTS:
     void keysInTheEdit_data()
     {
         QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("consumed");
         QTest::addColumn<QStringList>("log");
         QTest::newRow("F3 searches after the edit's own handler")
-            << int(Qt::Key_F3) << QStringList{"own key F3", "dialog", "click event"};
-        QTest::newRow("another key only reaches the edit") << int(Qt::Key_F2) << QStringList{"own key F2"};
-        QTest::newRow("a letter is typed") << int(Qt::Key_A) << QStringList{"own key A"};
+            << int(Qt::Key_F3) << false << QStringList{"own key F3", "dialog", "click event"};
+        QTest::newRow("F3 taken by the edit's own handler") << int(Qt::Key_F3) << true << QStringList{"own key F3"};
+        QTest::newRow("another key only reaches the edit") << int(Qt::Key_F2) << false << QStringList{"own key F2"};
+        QTest::newRow("a letter is typed") << int(Qt::Key_A) << false << QStringList{"own key A"};
     }
 
     void keysInTheEdit()
     {
         QFETCH(int, key);
+        QFETCH(bool, consumed);
         QFETCH(QStringList, log);
         Form form(m_session.get());
+        form.own.consumes = consumed ? key : 0;
         form.show();
         Person::press(key);
         QCOMPARE(form.log.join(" | "), log.join(" | "));
+        QCOMPARE(form.Edit1->text(), key == Qt::Key_A ? QStringLiteral("a") : QString());
         QVERIFY(form.errors().isEmpty());
     }
 
     void leavingTheEdit_data()
     {
+        QTest::addColumn<QString>("editKind");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("errors");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("empty: nothing looked up") << Products << "" << QStringList() << "antes" << "Edit2";
-        QTest::newRow("a code found") << Products << "20" << QStringList() << "ALCATRA" << "Edit2";
-        QTest::newRow("a code found with no description") << Products << "50" << QStringList() << "" << "Edit2";
-        QTest::newRow("a code not found") << Products << "99" << QStringList{"...Não Encontrado"} << "...Não Encontrado" << "Edit1";
+        QTest::newRow("empty: nothing looked up") << "QLineEdit" << Products << "" << QStringList() << "antes" << "Edit2";
+        QTest::newRow("a code found") << "QLineEdit" << Products << "20" << QStringList() << "ALCATRA" << "Edit2";
+        QTest::newRow("a code found with no description") << "QLineEdit" << Products << "50" << QStringList() << "" << "Edit2";
+        QTest::newRow("a code not found") << "QLineEdit" << Products << "99" << QStringList{"...Não Encontrado"} << "...Não Encontrado" << "Edit1";
         QTest::newRow("a key column of another type")
-            << QStringLiteral("select data_producao \"Produção\", peso \"Peso\" from tarvo_ven.item_pedido_lote") << "05/03/2024"
+            << "QLineEdit" << QStringLiteral("select data_producao \"Produção\", peso \"Peso\" from tarvo_ven.item_pedido_lote") << "05/03/2024"
             << QStringList{"...Não Encontrado"} << "...Não Encontrado" << "Edit1";
-        QTest::newRow("a query the server refuses") << QStringLiteral("select nada \"X\", descricao from tarvo_ven.produto") << "20"
+        QTest::newRow("a query the server refuses") << "QLineEdit" << QStringLiteral("select nada \"X\", descricao from tarvo_ven.produto") << "20"
                                                     << QStringList{"ORA-00904: \"NADA\": invalid identifier"} << "antes" << "Edit2";
+        QTest::newRow("data-aware edit: its field written, then the code found")
+            << "DBEdit" << Products << "20" << QStringList() << "ALCATRA" << "Edit2";
+        QTest::newRow("document edit: a code not found") << "TqvDBEdit" << Products << "99" << QStringList{"...Não Encontrado"}
+                                                         << "...Não Encontrado" << "Edit1";
     }
 
     void leavingTheEdit()
     {
+        QFETCH(QString, editKind);
         QFETCH(QString, sql);
         QFETCH(QString, typed);
         QFETCH(QStringList, errors);
         QFETCH(QString, label);
         QFETCH(QString, focus);
-        Form form(m_session.get(), QStringLiteral("QLineEdit"), sql);
+        Form form(m_session.get(), editKind, sql);
         form.show();
+        Person::press(QKeySequence(QKeySequence::SelectAll));
         Person::type(typed);
         Person::press(Qt::Key_Tab);
         QCOMPARE(form.errors().join(" | "), errors.join(" | "));
         QCOMPARE(form.Label1->text(), label);
         QCOMPARE(focusName(), focus);
         QCOMPARE(form.Edit1->text(), typed);
+        if (editKind != QLatin1String("QLineEdit"))
+            QCOMPARE(SubstituteFixture::render(form.rows.value(0)), typed);
         QVERIFY(form.qvPesquisa1->QuorvaneOptions()->PesquisaBanco);
         // The edit's own exit ran first, for an empty edit too.
         QCOMPARE(form.log.filter(QStringLiteral("exit")), QStringList{"own exit"});

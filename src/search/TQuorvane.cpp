@@ -351,10 +351,15 @@ bool TQuorvane::hookedEvent(QLineEdit* edit, QEvent* event)
     m_resent = event;
     QCoreApplication::sendEvent(edit, event);
     m_resent = outer;
+    // A key that the edit's own handling took (a handler that consumed it) is not searched on;
+    // the edit itself leaves F3 alone.
+    const bool taken = event->isAccepted();
     event->accept();
     if (!watched)
         return true;
     if (type == QEvent::KeyPress) {
+        if (taken)
+            return true;
         int key = static_cast<QKeyEvent*>(event)->key();
         const Qt::KeyboardModifiers shift = static_cast<QKeyEvent*>(event)->modifiers();
         ApplicationErrors::guard([&] { RetornoKeyDown(watched, key, shift); });
