@@ -3,6 +3,7 @@
 // search dialog it opens. The lookups run on the substitute server.
 
 #include "DBEdit.h"
+#include "DataGrid.h"
 #include "DataSetProvider.h"
 #include "DataSource.h"
 #include "ErrorOf.h"
@@ -331,12 +332,30 @@ private Q_SLOTS:
         QCOMPARE(form.Label1->text(), QStringLiteral("PICANHA"));
     }
 
+    void cancellingTheDialog_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("Esc") << false;
+        QTest::newRow("a row whose code is null") << true;
+    }
+
     void cancellingTheDialog()
     {
+        QFETCH(bool, confirmed);
         Form form(m_session.get(), QStringLiteral("DBEdit"));
-        form.inDialog = [](TF_PesquisaGlobal_qv&) {
-            Person::type(QStringLiteral("ALCATRA"));
-            Person::press(Qt::Key_Escape);
+        if (confirmed) {
+            // The description is the code here, and product 50 has none.
+            form.qvPesquisa1->QuorvaneOptions()->setResult(2);
+            form.qvPesquisa1->QuorvaneOptions()->setDefault(1);
+        }
+        form.inDialog = [confirmed](TF_PesquisaGlobal_qv& d) {
+            Person::type(confirmed ? QStringLiteral("50") : QStringLiteral("ALCATRA"));
+            Person::press(confirmed ? Qt::Key_Return : Qt::Key_Escape);
+            if (confirmed) {
+                QCOMPARE(d.cxGrid1->rowCount(), 1);
+                Person::press(Qt::Key_Return);
+                QVERIFY(!d.isVisible());
+            }
         };
         form.show();
         Person::click(form.qvPesquisa1);
