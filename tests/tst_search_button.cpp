@@ -230,11 +230,14 @@ private Q_SLOTS:
         QTest::newRow("empty: nothing looked up") << "QLineEdit" << Products << "" << QStringList() << "antes" << "Edit2";
         QTest::newRow("a code found") << "QLineEdit" << Products << "20" << QStringList() << "ALCATRA" << "Edit2";
         QTest::newRow("a code found with no description") << "QLineEdit" << Products << "50" << QStringList() << "" << "Edit2";
-        QTest::newRow("a code not found") << "QLineEdit" << Products << "99" << QStringList{"...Não Encontrado"} << "...Não Encontrado" << "Edit1";
+        QTest::newRow("a code not found") << "QLineEdit" << Products << "99" << QStringList{"...Não Encontrado"} << "...Não Encontrado"
+                                          << "Edit1";
         QTest::newRow("a key column of another type")
-            << "QLineEdit" << QStringLiteral("select data_producao \"Produção\", peso \"Peso\" from tarvo_ven.item_pedido_lote") << "05/03/2024"
+            << "QLineEdit" << QStringLiteral("select data_producao \"Produção\", peso \"Peso\" from tarvo_ven.item_pedido_lote")
+            << "05/03/2024"
             << QStringList{"...Não Encontrado"} << "...Não Encontrado" << "Edit1";
-        QTest::newRow("a query the server refuses") << "QLineEdit" << QStringLiteral("select nada \"X\", descricao from tarvo_ven.produto") << "20"
+        QTest::newRow("a query the server refuses")
+            << "QLineEdit" << QStringLiteral("select nada \"X\", descricao from tarvo_ven.produto") << "20"
                                                     << QStringList{"ORA-00904: \"NADA\": invalid identifier"} << "antes" << "Edit2";
         QTest::newRow("data-aware edit: its field written, then the code found")
             << "DBEdit" << Products << "20" << QStringList() << "ALCATRA" << "Edit2";
@@ -297,7 +300,8 @@ private Q_SLOTS:
         Person::click(form.qvPesquisa1);
         form.reactivate();
         if (removedMeanwhile)
-            m_fixture->db().exec(QStringLiteral("INSERT INTO \"tarvo_ven.produto\" (sequencial_produto, descricao) VALUES (20, 'ALCATRA')"));
+            m_fixture->db().exec(
+                QStringLiteral("INSERT INTO \"tarvo_ven.produto\" (sequencial_produto, descricao) VALUES (20, 'ALCATRA')"));
         QCOMPARE(form.log.join(" | "), QStringLiteral("dialog | click event"));
         QVERIFY(form.errors().isEmpty());
         QCOMPARE(form.Edit1->text(), text);
@@ -390,7 +394,8 @@ private Q_SLOTS:
         QTest::newRow("a type never set") << "x = :a" << QStringList() << QStringList{"a"} << "x = :a";
         QTest::newRow("a value with a mark brings in nothing") << "x = :a and y = :b" << QStringList{"0|String|:b", "1|String|' or 1=1 --"}
                                                                << QStringList{"a", "b"} << "x = ':b' and y = ''' or 1=1 --'";
-        QTest::newRow("names end at blank, comma, parenthesis, line") << "in (:a,:b) and :c" << QStringList{"0|Integer|1", "1|Integer|2", "2|Integer|3"}
+        QTest::newRow("names end at blank, comma, parenthesis, line")
+            << "in (:a,:b) and :c" << QStringList{"0|Integer|1", "1|Integer|2", "2|Integer|3"}
                                                                        << QStringList{"a", "b", "c"} << "in (1,2) and 3";
     }
 

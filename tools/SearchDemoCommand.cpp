@@ -14,8 +14,9 @@ int searchDemoCommand(const QStringList& args)
 {
     const auto o = parseOptions(args, {QStringLiteral("connect"), QStringLiteral("produto"), QStringLiteral("screenshot")});
     const QString screenshot = o.count(QStringLiteral("screenshot")) ? o.at(QStringLiteral("screenshot")) : QString();
-    const QString produto =
-        o.count(QStringLiteral("produto")) ? QString::number(wholeNumber(o.at(QStringLiteral("produto")), QStringLiteral("produto"))) : QString();
+    QString produto;
+    if (o.count(QStringLiteral("produto")))
+        produto = QString::number(wholeNumber(o.at(QStringLiteral("produto")), QStringLiteral("produto")));
     // Without a screen the window could be shown to no one.
     if (screenshot.isEmpty() && QGuiApplication::platformName() == QLatin1String("offscreen"))
         throw std::runtime_error("search-demo opens a window and needs a display: set DISPLAY (or run it under xvfb-run), "

@@ -118,7 +118,8 @@ SearchDemoWindow::SearchDemoWindow(Connection* connection, QWidget* parent)
     auto* dialogGrid = new QGridLayout(dialogs);
     B_PesquisaGlobal7 = named(new QPushButton(QStringLiteral("Destino..."), dialogs), QStringLiteral("B_PesquisaGlobal7"));
     lblPesquisaGlobal7 = named(new QLabel(dialogs), QStringLiteral("lblPesquisaGlobal7"));
-    B_PesquisaGlobal7Report = named(new QPushButton(QStringLiteral("Produto ativo..."), dialogs), QStringLiteral("B_PesquisaGlobal7Report"));
+    B_PesquisaGlobal7Report =
+        named(new QPushButton(QStringLiteral("Produto ativo..."), dialogs), QStringLiteral("B_PesquisaGlobal7Report"));
     lblPesquisaGlobal7Report = named(new QLabel(dialogs), QStringLiteral("lblPesquisaGlobal7Report"));
     B_PesquisaGlobal7Multi = named(new QPushButton(QStringLiteral("Destinos..."), dialogs), QStringLiteral("B_PesquisaGlobal7Multi"));
     lblPesquisaGlobal7Multi = named(new QLabel(dialogs), QStringLiteral("lblPesquisaGlobal7Multi"));

@@ -82,11 +82,6 @@ bool isKeyType(FieldType type)
     return type == FieldType::String || type == FieldType::Int16 || type == FieldType::Int32 || type == FieldType::Double;
 }
 
-QString columnOutOfRange(const QString& property, int value, int count)
-{
-    return QStringLiteral("QuorvaneOptions.%1 = %2: o resultado da pesquisa tem %3 coluna(s).").arg(property).arg(value).arg(count);
-}
-
 // The lookup's temporary query with the row set that reads it; both go when the lookup ends.
 struct TemporaryQuery
 {
@@ -104,6 +99,11 @@ struct TemporaryQuery
 };
 
 } // namespace
+
+QString TQuorvane::columnOutOfRange(const QString& property, int value, int count)
+{
+    return QStringLiteral("QuorvaneOptions.%1 = %2: o resultado da pesquisa tem %3 coluna(s).").arg(property).arg(value).arg(count);
+}
 
 TQuorvane::TQuorvane(TqvPesquisa* AOwner)
     : FAOwner(AOwner)

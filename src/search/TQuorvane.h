@@ -94,6 +94,8 @@ public:
     void RetornoKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     // Runs the hooks for an event of a hooked edit; true when the event was dealt with.
     bool hookedEvent(QLineEdit* edit, QEvent* event);
+    // The message for a column setting (Result, ResultDesc) outside the result's columns.
+    static QString columnOutOfRange(const QString& property, int value, int count);
 
     // Search state.
     QPointer<RowSet> FClientDataSet; // the result rows of the newest dialog

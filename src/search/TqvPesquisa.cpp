@@ -74,8 +74,7 @@ void TqvPesquisa::Click()
         // The dialog knows only a list position; say which setting names a missing column.
         const int columns = dialog->cdsPesquisa->fieldCount();
         delete dialog;
-        throw std::out_of_range(
-            QStringLiteral("QuorvaneOptions.Result = %1: o resultado da pesquisa tem %2 coluna(s).").arg(o.Result()).arg(columns).toStdString());
+        throw std::out_of_range(TQuorvane::columnOutOfRange(QStringLiteral("Result"), o.Result(), columns).toStdString());
     } catch (...) {
         // A dialog whose search failed holds no result anyone reads: it goes at once.
         delete dialog;
@@ -109,8 +108,9 @@ void TqvPesquisa::writeReturn(const QVariant& value)
     auto* dataAware = static_cast<DBEdit*>(edit);
     DataSource* source = dataAware->dataSource();
     if (!source || !source->dataSet() || !dataAware->field())
-        throw std::runtime_error(
-            QStringLiteral("%1 não está ligado a um campo aberto (\"%2\").").arg(edit->objectName(), dataAware->dataField()).toStdString());
+        throw std::runtime_error(QStringLiteral("%1 não está ligado a um campo aberto (\"%2\").")
+                                     .arg(edit->objectName(), dataAware->dataField())
+                                     .toStdString());
     if (source->state() == RowSet::State::Browse)
         source->edit();
     source->dataSet()->setValue(dataAware->dataField(), value);
