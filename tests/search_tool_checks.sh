@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The tool's search command on a fresh demo database, without a display: it says that it needs
-# one, writes a picture of the dialog with --screenshot, and reports a refused query.
+# one, writes a picture of the dialog with --screenshot, and reports a refused query; the same
+# for the search demo's window.
 set -u
 tool=$1 work=$2
 rm -rf "$work"
@@ -23,4 +24,11 @@ grep -q 'ORA-00904: "NADA": invalid identifier' <<< "$output" || { echo "refused
 
 "$tool" search --connect "$connect" --sql "$sql" --sql-file "$work/none.sql" > /dev/null 2>&1; status=$?
 [ $status -eq 2 ] || { echo "--sql with --sql-file: exit $status"; exit 1; }
+output=$("$tool" search-demo --connect "$connect" 2>&1); status=$?
+[ $status -eq 1 ] || { echo "search-demo without a display: exit $status"; exit 1; }
+grep -q "needs a display" <<< "$output" || { echo "search-demo without a display: $output"; exit 1; }
+
+"$tool" search-demo --connect "$connect" --produto 102 --screenshot "$work/demo.png" > /dev/null 2>&1 \
+  || { echo "search-demo screenshot failed"; exit 1; }
+[ "$(head -c 4 "$work/demo.png" | tail -c 3)" = "PNG" ] || { echo "search-demo wrote no PNG"; exit 1; }
 echo "search tool checks passed"

@@ -13,6 +13,7 @@
 #include "RowSet.h"
 #include "RuntimeDirectory.h"
 #include "SearchCommand.h"
+#include "SearchDemoCommand.h"
 #include "ToolSupport.h"
 #include "SubstituteServer.h"
 #include "TGlobal_Library.h"
@@ -45,6 +46,7 @@ const char* const usage =
     "  preembarque check-document (--cpf | --cnpj) [TEXT...]\n"
     "  preembarque search --connect FILE (--sql TEXT | --sql-file FILE) [--result N] [--default N] [--operator N]\n"
     "                     [--packet N] [--order NAME] [--screenshot FILE [--type TEXT]]\n"
+    "  preembarque search-demo --connect FILE [--produto N] [--screenshot FILE]\n"
     "\n"
     "Deployment settings come from the file named by PREEMBARQUE_CONFIG, or from\n"
     "preembarque.conf beside the program. Without --empresa the company is the one in force\n"
@@ -53,7 +55,11 @@ const char* const usage =
     "search opens the search dialog over the query and prints the value of column --result\n"
     "(default 1) of the row confirmed; it exits 1 when the dialog is cancelled. --packet -1 (the\n"
     "default) loads every row and filters them as you type; any other size fetches packets and\n"
-    "searches and sorts on the server. It needs a display, except with --screenshot.\n";
+    "searches and sorts on the server. It needs a display, except with --screenshot.\n"
+    "\n"
+    "search-demo opens a window with a product code, its search button and description, CPF\n"
+    "and CNPJ edits, and the module's search dialogs; --produto looks a code up at the start.\n"
+    "It needs a display, except with --screenshot.\n";
 
 // "1 order", "2 orders": a count with the word in the number it needs, digits in the locale's grouping.
 QString count(qint64 n, const char* one, const char* many)
@@ -493,6 +499,8 @@ int main(int argc, char** argv)
             return list(args, false);
         if (command == QLatin1String("search"))
             return searchCommand(args);
+        if (command == QLatin1String("search-demo"))
+            return searchDemoCommand(args);
         if (command.isEmpty() || command == QLatin1String("--help") || command == QLatin1String("help")) {
             out() << usage;
             return command.isEmpty() ? 2 : 0;
