@@ -53,8 +53,6 @@ protected:
             m_log << QStringLiteral("own key %1").arg(QKeySequence(key).toString());
             return key == consumes;
         }
-        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason)
-            m_log << QStringLiteral("own exit");
         return false;
     }
 
@@ -126,6 +124,8 @@ class SearchButtonTest : public QObject
                 source.setDataSet(&rows);
                 dataAware->setDataSource(&source);
                 dataAware->setDataField(QStringLiteral("CODIGO"));
+                // The form's exit handler, with what the label shows when it runs.
+                QObject::connect(dataAware, &DBEdit::exited, [this] { log << QStringLiteral("own exit: %1").arg(Label1->text()); });
             }
             Edit1->installEventFilter(&own);
             TQuorvane* o = qvPesquisa1->QuorvaneOptions();
@@ -239,6 +239,8 @@ private Q_SLOTS:
         QTest::newRow("a query the server refuses")
             << "QLineEdit" << QStringLiteral("select nada \"X\", descricao from tarvo_ven.produto") << "20"
                                                     << QStringList{"ORA-00904: \"NADA\": invalid identifier"} << "antes" << "Edit2";
+        QTest::newRow("data-aware edit left empty: no lookup, no exit handler")
+            << "DBEdit" << Products << "" << QStringList() << "antes" << "Edit2";
         QTest::newRow("data-aware edit: its field written, then the code found")
             << "DBEdit" << Products << "20" << QStringList() << "ALCATRA" << "Edit2";
         QTest::newRow("document edit: a code not found") << "TqvDBEdit" << Products << "99" << QStringList{"...Não Encontrado"}
@@ -256,6 +258,7 @@ private Q_SLOTS:
         Form form(m_session.get(), editKind, sql);
         form.show();
         Person::press(QKeySequence(QKeySequence::SelectAll));
+        Person::press(Qt::Key_Backspace);
         Person::type(typed);
         Person::press(Qt::Key_Tab);
         QCOMPARE(form.errors().join(" | "), errors.join(" | "));
@@ -263,10 +266,12 @@ private Q_SLOTS:
         QCOMPARE(focusName(), focus);
         QCOMPARE(form.Edit1->text(), typed);
         if (editKind != QLatin1String("QLineEdit"))
-            QCOMPARE(SubstituteFixture::render(form.rows.value(0)), typed);
+            QCOMPARE(SubstituteFixture::render(form.rows.value(0)), typed.isEmpty() ? QStringLiteral("~") : typed); // ~: null
         QVERIFY(form.qvPesquisa1->QuorvaneOptions()->PesquisaBanco);
-        // The edit's own exit ran first, for an empty edit too.
-        QCOMPARE(form.log.filter(QStringLiteral("exit")), QStringList{"own exit"});
+        // A data-aware edit's own exit handler runs after the lookup, and not at all when the
+        // edit is left empty; a plain edit has none.
+        const bool ownExit = editKind != QLatin1String("QLineEdit") && !typed.isEmpty();
+        QCOMPARE(form.log.filter(QStringLiteral("exit")), ownExit ? QStringList{"own exit: " + label} : QStringList());
     }
 
     void choosingARow_data()

@@ -281,5 +281,5 @@ void DBEdit::DoExit()
         takeFocusBack();
         throw;
     }
-    Q_EMIT exited();
+    m_exitHandler(this);
 }

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <functional>
 
 class Field;
 
@@ -54,6 +55,12 @@ public:
     // What leaving the edit does: writes the field (a failure selects the text, takes the
     // focus back and passes the error on), then fires OnExit.
     virtual void DoExit();
+    // What leaving the edit runs in place of OnExit. By default it fires OnExit; a component that
+    // hooks the edit (the search button on its code edit) puts its own handler here and calls
+    // the one it replaced when it should, as with a form's exit handler.
+    using ExitHandler = std::function<void(QObject* Sender)>;
+    ExitHandler exitHandler() const { return m_exitHandler; }
+    void setExitHandler(ExitHandler handler) { m_exitHandler = std::move(handler); }
 
 Q_SIGNALS:
     void keyPressed(QChar& key); // OnKeyPress: may change the key or set it to character 0
@@ -90,5 +97,6 @@ private:
     QString m_dataField;
     bool m_updating = false; // writing the field: its change notice is our own
     bool m_entered = false;  // the user is in the edit; activation changes keep it so
+    ExitHandler m_exitHandler = [this](QObject*) { Q_EMIT exited(); };
     static int s_takingBack;
 };

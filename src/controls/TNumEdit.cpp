@@ -1,5 +1,7 @@
 #include "TNumEdit.h"
 
+#include "ApplicationErrors.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -304,7 +306,7 @@ void TNumEdit::focusOutEvent(QFocusEvent* event)
     }
     QLineEdit::focusOutEvent(event);
     update();
-    Q_EMIT exited();
+    ApplicationErrors::guard([this] { m_exitHandler(this); });
 }
 
 void TNumEdit::mousePressEvent(QMouseEvent* event)

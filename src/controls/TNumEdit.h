@@ -32,6 +32,12 @@ public:
 
     // Called when the range check fails; without it the control beeps.
     std::function<void(QObject* Sender)> OnOutOfRange;
+    // What leaving the edit runs in place of OnExit. By default it fires OnExit; a component that
+    // hooks the edit (the search button on its code edit) puts its own handler here and calls
+    // the one it replaced when it should, as with a form's exit handler.
+    using ExitHandler = std::function<void(QObject* Sender)>;
+    ExitHandler exitHandler() const { return m_exitHandler; }
+    void setExitHandler(ExitHandler handler) { m_exitHandler = std::move(handler); }
 
     // The number read from a text: digits and the first decimal separator count, anything else is
     // skipped; a leading "-" negates a value other than 0.
@@ -85,4 +91,5 @@ private:
     bool FShowSeparator = true;
     bool FSuspended = false;     // the focus left with the window, not to another control
     bool FSelectOnClick = false; // the focus came with a click that is still going on
+    ExitHandler m_exitHandler = [this](QObject*) { Q_EMIT exited(); };
 };

@@ -57,3 +57,10 @@ void QuerySections::setOrderBy(QStringList& lines, const QString& orderList)
     if (!orderList.isEmpty())
         lines << QStringLiteral("ORDER BY ") + orderList;
 }
+
+QString QuerySections::doubledQuotes(const QString& name)
+{
+    QString doubled = name;
+    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return doubled;
+}

@@ -31,15 +31,6 @@ TF_PesquisaGlobal7* F_PesquisaGlobal7 = nullptr;
 
 namespace {
 
-// A field name written between double quotes, each double quote inside it doubled, so that
-// any name the result carries reaches the server as that one identifier.
-QString doubledQuotes(const QString& name)
-{
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return doubled;
-}
-
 } // namespace
 
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(Connection* connection, QWidget* parent)
@@ -358,7 +349,7 @@ void TF_PesquisaGlobal7::B_LocalizaClick(QObject*)
 {
     {
         HourglassCursor hourglass;
-        QuerySections::search(m_lines, caseMode(), doubledQuotes(ComboBox1->currentText()), ComboBox2->currentText(),
+        QuerySections::search(m_lines, caseMode(), QuerySections::doubledQuotes(ComboBox1->currentText()), ComboBox2->currentText(),
                               Word_Search->text());
         reopen();
     }
@@ -384,7 +375,7 @@ void TF_PesquisaGlobal7::DBGrid1TitleClick(QObject*, int Column)
         return;
     HourglassCursor hourglass;
     // By the clicked column alone, always ascending; the search's WHERE section stays.
-    QuerySections::setOrderBy(m_lines, QLatin1Char('"') + doubledQuotes(cdsMain->field(Column).fieldName()) + QLatin1Char('"'));
+    QuerySections::setOrderBy(m_lines, QLatin1Char('"') + QuerySections::doubledQuotes(cdsMain->field(Column).fieldName()) + QLatin1Char('"'));
     reopen();
 }
 

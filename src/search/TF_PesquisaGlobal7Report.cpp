@@ -37,15 +37,6 @@ namespace {
 
 const QColor CurrentRowBackground(10, 36, 106);
 
-// A field name written for the server between double quotes: a double quote inside the name
-// is doubled, so that any name the result carries stays one identifier.
-QString doubledQuotes(const QString& name)
-{
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return doubled;
-}
-
 // A field's value as text for the caller: empty for null, whole numbers without grouping,
 // other numbers in the process's number format, dates in the module's short date pattern
 // (with the time of day when it is not midnight).
@@ -614,7 +605,7 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject*)
     {
         HourglassCursor hourglass;
         MontarConsultaBase();
-        QuerySections::search(m_lines, caseMode(), doubledQuotes(ComboBox1->currentText()), ComboBox2->currentText(),
+        QuerySections::search(m_lines, caseMode(), QuerySections::doubledQuotes(ComboBox1->currentText()), ComboBox2->currentText(),
                               Word_Search->text());
         if (situation) {
             // After the ORDER BY marker, which is a comment: the line continues the WHERE clause.

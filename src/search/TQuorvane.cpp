@@ -4,9 +4,11 @@
 #include "ConversionError.h"
 #include "DataSetProvider.h"
 #include "Interaction.h"
+#include "DBEdit.h"
 #include "Query.h"
 #include "RowSet.h"
 #include "SearchOperators.h"
+#include "TNumEdit.h"
 #include "TqvPesquisa.h"
 
 #include <QCoreApplication>
@@ -158,9 +160,41 @@ void TQuorvane::setReturn(QLineEdit* value)
     FRetorno = value;
     if (!value)
         return;
-    // The button watches the edit: the hooks run after the edit's own handling of the event.
+    // The button watches the edit: the key hook runs after the edit's own handling of the key.
     value->installEventFilter(FAOwner);
     m_hooked.emplace_back(value);
+    hookExit(value);
+}
+
+namespace {
+
+// Puts the search's exit handler in place of an edit's own, which it returns.
+template <typename Edit>
+bool replaceExitHandler(QLineEdit* edit, TqvPesquisa* owner, std::function<void(QObject*)>& replaced)
+{
+    auto* hooked = qobject_cast<Edit*>(edit);
+    if (!hooked)
+        return false;
+    replaced = hooked->exitHandler();
+    // The edit may outlive the button: then its own handler is what runs.
+    hooked->setExitHandler([button = QPointer<TqvPesquisa>(owner), own = replaced](QObject* sender) {
+        if (button)
+            button->QuorvaneOptions()->RetornoExit(sender);
+        else if (own)
+            own(sender);
+    });
+    return true;
+}
+
+} // namespace
+
+void TQuorvane::hookExit(QLineEdit* edit)
+{
+    // Data-aware and numeric edits have an exit handler of their own (after the field is written,
+    // or the range checked): the hook takes its place. A plain edit has none; the button sees it
+    // being left through its event filter.
+    if (!replaceExitHandler<DBEdit>(edit, FAOwner, FOnExit) && !replaceExitHandler<TNumEdit>(edit, FAOwner, FOnExit))
+        FOnExit = nullptr;
 }
 
 void TQuorvane::setSQL(const QStringList& value)
@@ -319,10 +353,13 @@ void TQuorvane::readChosenRow()
     FClientDataSet->close();
 }
 
-void TQuorvane::RetornoExit(QObject*)
+void TQuorvane::RetornoExit(QObject* Sender)
 {
-    if (FRetorno && !FRetorno->text().isEmpty())
-        BuscaDescricao();
+    if (!FRetorno || FRetorno->text().isEmpty())
+        return;
+    BuscaDescricao();
+    if (FOnExit)
+        FOnExit(Sender);
 }
 
 void TQuorvane::RetornoKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
@@ -337,6 +374,9 @@ bool TQuorvane::hookedEvent(QLineEdit* edit, QEvent* event)
         return false;
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusOut) {
+        // Data-aware and numeric edits run the exit hook from their own exit.
+        if (qobject_cast<DBEdit*>(edit) || qobject_cast<TNumEdit*>(edit))
+            return false;
         // The window losing activation, or a menu opening, is not leaving the edit.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
@@ -344,8 +384,8 @@ bool TQuorvane::hookedEvent(QLineEdit* edit, QEvent* event)
     } else if (type != QEvent::KeyPress) {
         return false;
     }
-    // The edit's own handling first (its handlers, and for a data-aware edit writing its field);
-    // then the hook, unless that handling kept the user in the edit.
+    // The edit's own handling first; then the hook, unless that handling kept the user in the
+    // edit (a plain edit left) or took the key.
     QPointer<QLineEdit> watched = edit;
     QEvent* outer = m_resent;
     m_resent = event;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <Qt>
 #include <vector>
 
@@ -89,7 +90,8 @@ public:
     // The description of the code in Return: looked up on the server when PesquisaBanco is set
     // (a typed code), otherwise read from the dialog's reopened result (a chosen code).
     void BuscaDescricao();
-    // The Return edit's hooks, after the edit's own handling of the same event.
+    // The Return edit's hooks. Leaving: the lookup, then the edit's own exit handler (FOnExit),
+    // both only when the edit holds a code. A key: after the edit's own handling of it.
     void RetornoExit(QObject* Sender);
     void RetornoKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     // Runs the hooks for an event of a hooked edit; true when the event was dealt with.
@@ -103,6 +105,7 @@ public:
     bool PesquisaBanco = true;       // the next description lookup asks the server
 
 private:
+    void hookExit(QLineEdit* edit);
     void lookUpOnServer();
     void readChosenRow();
     void showNotFound();
@@ -112,6 +115,7 @@ private:
     QPointer<::Connection> FConexao;
     QString FMsgNotFound = QStringLiteral("...Não Encontrado");
     QPointer<QLineEdit> FRetorno;
+    std::function<void(QObject*)> FOnExit; // the Return edit's exit handler the hook replaced
     QStringList FSql;
     int FResult = 0;
     int FDefault = 1;
