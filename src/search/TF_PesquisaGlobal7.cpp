@@ -29,10 +29,6 @@
 
 TF_PesquisaGlobal7* F_PesquisaGlobal7 = nullptr;
 
-namespace {
-
-} // namespace
-
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(Connection* connection, QWidget* parent)
     : QDialog(parent)
 {
