@@ -229,6 +229,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("focus");
         QTest::newRow("empty: nothing looked up") << "QLineEdit" << Products << "" << QStringList() << "antes" << "Edit2";
         QTest::newRow("a code found") << "QLineEdit" << Products << "20" << QStringList() << "ALCATRA" << "Edit2";
+        QTest::newRow("a key column whose name holds a double quote")
+            << "QLineEdit" << QStringLiteral("select sequencial_produto \"C\"\"od\", descricao from tarvo_ven.produto") << "20"
+            << QStringList() << "ALCATRA" << "Edit2";
         QTest::newRow("a code found with no description") << "QLineEdit" << Products << "50" << QStringList() << "" << "Edit2";
         QTest::newRow("a code not found") << "QLineEdit" << Products << "99" << QStringList{"...Não Encontrado"} << "...Não Encontrado"
                                           << "Edit1";

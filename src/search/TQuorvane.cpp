@@ -6,6 +6,7 @@
 #include "Interaction.h"
 #include "DBEdit.h"
 #include "Query.h"
+#include "QuerySections.h"
 #include "RowSet.h"
 #include "SearchOperators.h"
 #include "TNumEdit.h"
@@ -301,7 +302,9 @@ void TQuorvane::lookUpOnServer()
     const QVariant code = isKeyType(key.dataType()) ? QVariant(FRetorno->text()) : QVariant();
     const QString keyName = key.fieldName();
     lookup.rows.close();
-    lookup.query.setSql(select + QStringLiteral("WHERE \"") + keyName + QStringLiteral("\" = :campo "));
+    // A double quote inside the column's name is doubled, as the search dialogs do: the name
+    // stays one identifier.
+    lookup.query.setSql(select + QStringLiteral("WHERE \"") + QuerySections::doubledQuotes(keyName) + QStringLiteral("\" = :campo "));
     lookup.query.setParamType(QStringLiteral("campo"), Query::ParamType::String);
     lookup.query.setParamValue(QStringLiteral("campo"), code);
     lookup.rows.setPacketRecords(1);
