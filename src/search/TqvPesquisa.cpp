@@ -53,8 +53,8 @@ void TqvPesquisa::Param()
 
 void TqvPesquisa::ValidaParam()
 {
-    if (OnParam)
-        OnParam(this);
+    // This class's own Param, whatever a descendant made of it.
+    TqvPesquisa::Param();
 }
 
 void TqvPesquisa::Click()
