@@ -32,9 +32,8 @@ public:
 
     // Called when the range check fails; without it the control beeps.
     std::function<void(QObject* Sender)> OnOutOfRange;
-    // What leaving the edit runs in place of OnExit. By default it fires OnExit; a component that
-    // hooks the edit (the search button on its code edit) puts its own handler here and calls
-    // the one it replaced when it should, as with a form's exit handler.
+    // What leaving the edit (once the range check passed) runs in place of OnExit, as for the
+    // data-aware edit: by default it fires OnExit; the search button hooks a code edit here.
     using ExitHandler = std::function<void(QObject* Sender)>;
     ExitHandler exitHandler() const { return m_exitHandler; }
     void setExitHandler(ExitHandler handler) { m_exitHandler = std::move(handler); }
