@@ -127,7 +127,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
         QCOMPARE(m_rows->recordCount(), 20);
         QCOMPARE(m_grid->currentRow(), 0);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_grid->view(), Qt::Key_End, Qt::ControlModifier);
+        // Ctrl+End as the user presses it: at the grid, which has the focus in its active window.
+        m_grid->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+        m_grid->view()->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), m_grid->view());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
         QTRY_COMPARE(m_rows->recordCount(), 40);
         QScrollBar* bar = m_grid->view()->verticalScrollBar();
         bar->setValue(bar->maximum());

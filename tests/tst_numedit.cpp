@@ -72,11 +72,16 @@ private Q_SLOTS:
     {
         TNumEdit edit;
         edit.setText(QStringLiteral("12,34"));
+        edit.show();
+        edit.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        edit.setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), &edit);
         edit.setCursorPosition(3);
-        QTest::keyClick(&edit, Qt::Key_9);
+        Person::press(Qt::Key_9);
         QCOMPARE(edit.text(), QStringLiteral("12,93"));
-        QTest::keyClick(&edit, Qt::Key_End);
-        QTest::keyClick(&edit, Qt::Key_Backspace);
+        Person::press(Qt::Key_End);
+        Person::press(Qt::Key_Backspace);
         QCOMPARE(edit.text(), QStringLiteral("12,9"));
     }
 

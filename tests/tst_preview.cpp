@@ -342,7 +342,7 @@ private Q_SLOTS:
             // Runs between two pages, as the user's key press would.
             QTimer::singleShot(0, &window, [&] {
                 disabledMidway = window.ppViewer1->isGenerating() && !window.B_Imprime->isEnabled() && !window.Imprime1->isEnabled();
-                QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_P));
+                Person::press(QKeySequence(Qt::CTRL | Qt::Key_P));
                 pressedMidway = true;
             });
         };
@@ -352,7 +352,7 @@ private Q_SLOTS:
             QCOMPARE(printDialogs, 0);
             QTRY_VERIFY(!window.ppViewer1->isGenerating());
             QVERIFY(window.B_Imprime->isEnabled());
-            QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_P));
+            Person::press(QKeySequence(Qt::CTRL | Qt::Key_P));
         };
         interaction.onModal = [&](QDialog* dialog) -> int {
             shown(dialog);
@@ -386,7 +386,7 @@ private Q_SLOTS:
             });
             return runToEnd(progress);
         };
-        preview(interaction, [](TCF_Preview7&) { QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_P)); });
+        preview(interaction, [](TCF_Preview7&) { Person::press(QKeySequence(Qt::CTRL | Qt::Key_P)); });
         QCOMPARE(shownWhileGoing, QStringLiteral("Página 4 de 8"));
         QCOMPARE(pdfPages(path), 3);
     }
@@ -407,7 +407,7 @@ private Q_SLOTS:
         // Cancelled half way: no file is left behind.
         path = dir.filePath(QStringLiteral("parte.pdf"));
         m_onProgress = cancelAfter(4);
-        preview(interaction, [](TCF_Preview7&) { QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_S)); });
+        preview(interaction, [](TCF_Preview7&) { Person::press(QKeySequence(Qt::CTRL | Qt::Key_S)); });
         QVERIFY(!QFile::exists(path));
     }
 
@@ -473,24 +473,24 @@ private Q_SLOTS:
     void findBarSearchesAcrossPages()
     {
         preview([](TCF_Preview7& w) {
-            QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_F));
+            Person::press(QKeySequence(Qt::CTRL | Qt::Key_F));
             QLineEdit* find = w.ppFindBar->FindText;
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(find));
             QCOMPARE(find->selectedText(), QStringLiteral("<FindText>"));
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("destino 15"));
+            Person::type(QStringLiteral("destino 15"));
             QCOMPARE(find->text(), QStringLiteral("destino 15"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            Person::press(Qt::Key_Return);
             QCOMPARE(w.ppViewer1->absolutePageNo(), 1); // DESTINO 15, row 15
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            Person::press(Qt::Key_Return);
             QCOMPARE(w.ppViewer1->absolutePageNo(), 6); // DESTINO 150, row 150
             const TextMatch match = w.ppViewer1->currentMatch();
             QCOMPARE(w.ppViewer1->page(match.page).items[size_t(match.item)].text, QStringLiteral("DESTINO 150"));
             QCOMPARE(w.NumEdit1->Value(), 6.0);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+            Person::press(Qt::Key_Return, Qt::ShiftModifier);
             QCOMPARE(w.ppViewer1->absolutePageNo(), 1);
             find->selectAll();
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("DESTINO 999"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            Person::type(QStringLiteral("DESTINO 999"));
+            Person::press(Qt::Key_Return);
             QCOMPARE(w.L_Status->text(), QStringLiteral("Texto \"DESTINO 999\" não encontrado"));
             QVERIFY(!w.ppViewer1->currentMatch().isValid());
         });

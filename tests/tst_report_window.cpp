@@ -253,25 +253,25 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         QLineEdit* text = edit->findChild<QLineEdit*>();
         QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(text->width() / 2, text->height() / 2));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("05032024"));
+        Person::type(QStringLiteral("05032024"));
         QCOMPARE(edit->date(), QDate(2024, 3, 5));
         // A first click at the year's end takes a whole date too.
         form.DBLookupComboBox1->setFocus();
         QTRY_VERIFY(!edit->hasFocus());
         QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(text->width() - 2, text->height() / 2));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("06042025"));
+        Person::type(QStringLiteral("06042025"));
         QCOMPARE(edit->date(), QDate(2025, 4, 6));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        Person::press(Qt::Key_A, Qt::ControlModifier);
+        Person::press(Qt::Key_Delete);
         QVERIFY(edit->isCleared());
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("17042023"));
+        Person::type(QStringLiteral("17042023"));
         QCOMPARE(edit->date(), QDate(2023, 4, 17));
         QVERIFY(!edit->isCleared());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        Person::press(Qt::Key_A, Qt::ControlModifier);
+        Person::press(Qt::Key_Backspace);
         QVERIFY(edit->isCleared());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        Person::press(Qt::Key_Up);
         QVERIFY(!edit->isCleared());
         QVERIFY2(qAbs(edit->date().daysTo(QDate::currentDate())) <= 1, qPrintable(edit->date().toString(Qt::ISODate)));
     }
