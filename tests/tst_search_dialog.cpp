@@ -52,11 +52,6 @@ int keyNamed(const QString& name)
     return keys.value(name);
 }
 
-QString render(const QVariant& v)
-{
-    return v.isNull() ? QStringLiteral("~") : SubstituteFixture::render(v);
-}
-
 } // namespace
 
 class SearchDialogTest : public QObject
@@ -303,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(r.rows, rows);
         if (!focus.isEmpty())
             QCOMPARE(r.focus, focus);
-        QCOMPARE(render(r.result), result);
+        QCOMPARE(SubstituteFixture::render(r.result), result);
         QVERIFY(!QApplication::overrideCursor());
     }
 

@@ -7,6 +7,7 @@
 #include "DataGridHeader.h"
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
+#include "HostForm.h"
 #include "Person.h"
 #include "PreEmbarqueModule.h"
 #include "Query.h"
@@ -46,11 +47,6 @@ QString marked(const QString& sql, const QString& where = QString(), const QStri
     return text;
 }
 
-QString render(const QVariant& v)
-{
-    return v.isNull() ? QStringLiteral("~") : SubstituteFixture::render(v);
-}
-
 } // namespace
 
 class GlobalSearchTest : public QObject
@@ -59,9 +55,7 @@ class GlobalSearchTest : public QObject
 
 private:
     std::unique_ptr<SubstituteFixture> m_fixture;
-    // The host's form that calls the dialog: active before each call and again after it, as
-    // the window system hands the activation back when a modal dialog closes.
-    std::unique_ptr<QWidget> m_host;
+    std::unique_ptr<HostForm> m_host;
 
     struct Call
     {
@@ -84,13 +78,6 @@ private:
         QString focus;
         QStringList errors;
     };
-
-    void backToTheHost()
-    {
-        m_host->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_host.get()))
-            qWarning("the host form did not become active again");
-    }
 
     static TF_PesquisaGlobal7& dialog() { return *F_PesquisaGlobal7; }
 
@@ -123,7 +110,7 @@ private:
             r.errors << e.text();
         }
         SubstituteServer::setTraceSink(nullptr);
-        backToTheHost();
+        m_host->takeActivationBack();
         r.errors << interaction.texts(ScopedInteraction::Box::Error);
         return r;
     }
@@ -170,10 +157,8 @@ private Q_SLOTS:
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
         PreEmbarqueModule::load();
         PreEmbarqueModule::synchronise(m_fixture->connectText().constData());
-        m_host = std::make_unique<QWidget>();
-        m_host->setWindowTitle(QStringLiteral("host form"));
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        m_host = std::make_unique<HostForm>();
+        QVERIFY(m_host->isActiveWindow());
         QVERIFY(F_PesquisaGlobal7);
     }
 
@@ -302,7 +287,7 @@ private Q_SLOTS:
             if (!focus.isEmpty())
                 QCOMPARE(r.focus, focus);
         }
-        QCOMPARE(render(r.result), result);
+        QCOMPARE(SubstituteFixture::render(r.result), result);
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!dialog().cdsMain->isActive());
     }
@@ -418,7 +403,7 @@ private Q_SLOTS:
         QCOMPARE(selected, QStringLiteral("Hong"));
         QVERIFY(enabled);
         QCOMPARE(r.statements, (QStringList{marked(call.sql), marked(call.sql, "WHERE Lower(\"DESCRICAO\") LIKE '%hong%' ")}));
-        QCOMPARE(render(r.result), QStringLiteral("HK"));
+        QCOMPARE(SubstituteFixture::render(r.result), QStringLiteral("HK"));
     }
 
     // A statement the server refuses, a lost connection between calls: the error reaches the
@@ -441,7 +426,7 @@ private Q_SLOTS:
 
         r = run(call, [](TF_PesquisaGlobal7& d) { perform(d, QStringLiteral("dclick:0")); });
         QCOMPARE(r.errors, QStringList());
-        QCOMPARE(render(r.result), QStringLiteral("1"));
+        QCOMPARE(SubstituteFixture::render(r.result), QStringLiteral("1"));
     }
 
     // A search with no operator selected, then a lost connection: the server's message in the
@@ -469,7 +454,7 @@ private Q_SLOTS:
         QCOMPARE(r.errors.size(), 2);
         QVERIFY2(r.errors[0].startsWith(QLatin1String("ORA-00933")), qPrintable(r.errors[0]));
         QVERIFY2(r.errors[1].startsWith(QLatin1String("ORA-12154")), qPrintable(r.errors[1]));
-        QCOMPARE(render(r.result), QStringLiteral("3"));
+        QCOMPARE(SubstituteFixture::render(r.result), QStringLiteral("3"));
         QVERIFY(!QApplication::overrideCursor());
     }
 

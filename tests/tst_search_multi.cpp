@@ -6,6 +6,7 @@
 #include "DataGrid.h"
 #include "DataGridHeader.h"
 #include "DeploymentSettings.h"
+#include "HostForm.h"
 #include "Person.h"
 #include "PreEmbarqueModule.h"
 #include "Query.h"
@@ -74,9 +75,7 @@ class MultiSearchTest : public QObject
 
 private:
     std::unique_ptr<SubstituteFixture> m_fixture;
-    // The host's form that calls the dialog: active before each call and again after it, as
-    // the window system hands the activation back when a modal dialog closes.
-    std::unique_ptr<QWidget> m_host;
+    std::unique_ptr<HostForm> m_host;
     // The statements of the call under way, as the server receives them.
     QStringList m_trace;
 
@@ -101,13 +100,6 @@ private:
         QStringList errors;
         QStringList messages;
     };
-
-    void backToTheHost()
-    {
-        m_host->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_host.get()))
-            qWarning("the host form did not become active again");
-    }
 
     static TF_PesquisaGlobal7Report& dialog() { return *F_PesquisaGlobal7Report; }
 
@@ -143,7 +135,7 @@ private:
         d.ResultField = call.resultField;
         r.result = d.Open();
         SubstituteServer::setTraceSink(nullptr);
-        backToTheHost();
+        m_host->takeActivationBack();
         r.statements = m_trace;
         r.errors = interaction.texts(ScopedInteraction::Box::Error);
         r.messages = interaction.texts(ScopedInteraction::Box::Information);
@@ -235,10 +227,8 @@ private Q_SLOTS:
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
         PreEmbarqueModule::load();
         PreEmbarqueModule::synchronise(m_fixture->connectText().constData());
-        m_host = std::make_unique<QWidget>();
-        m_host->setWindowTitle(QStringLiteral("host form"));
-        m_host->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        m_host = std::make_unique<HostForm>();
+        QVERIFY(m_host->isActiveWindow());
         QVERIFY(F_PesquisaGlobal7Report);
     }
 
