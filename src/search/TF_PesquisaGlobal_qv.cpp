@@ -14,11 +14,12 @@
 #include "QuerySections.h"
 #include "RowSet.h"
 #include "SearchOperators.h"
+#include "SearchWidgets.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,68 +28,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QFrame* panel(QWidget* parent, const QString& name)
-{
-    auto* p = new QFrame(parent);
-    p->setObjectName(name);
-    return p;
-}
-
-QToolButton* speedButton(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setFixedSize(70, 26);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus
-    return b;
-}
-
-// A gap between tool buttons, or with a line, a divider.
-QFrame* separator(QWidget* parent, const QString& name, int width, bool line)
-{
-    QFrame* s = panel(parent, name);
-    if (line) {
-        s->setFrameShape(QFrame::VLine);
-        s->setFrameShadow(QFrame::Sunken);
-    }
-    s->setFixedWidth(width);
-    return s;
-}
-
-QAction* menuItem(QMenu* menu, const QString& name, const QString& caption, const QList<QKeySequence>& keys)
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    a->setShortcuts(keys);
-    return a;
-}
-
-// Enter as the menus show it; the main keyboard's Return key works the same.
-const QList<QKeySequence> enterKeys{QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)};
-
-bool isEnter(int key)
-{
-    return key == Qt::Key_Enter || key == Qt::Key_Return;
-}
-
-} // namespace
-
 TF_PesquisaGlobal_qv::TF_PesquisaGlobal_qv(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal_qv"));
     setWindowTitle(QString());
     resize(454, 379);
-    // The design font, 11 pixels high; where MS Sans Serif is missing the system's sans serif draws it.
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(SearchWidgets::designFont());
 
     dtsPesquisa = new DataSource(this);
     dtsPesquisa->setObjectName(QStringLiteral("dtsPesquisa"));
@@ -125,7 +71,7 @@ TF_PesquisaGlobal_qv::~TF_PesquisaGlobal_qv() = default;
 
 void TF_PesquisaGlobal_qv::buildToolStrip()
 {
-    Panel4 = panel(this, QStringLiteral("Panel4"));
+    Panel4 = SearchWidgets::panel(this, QStringLiteral("Panel4"));
     Panel4->setFixedHeight(37);
     Panel4->setAutoFillBackground(true);
     QPalette white = Panel4->palette();
@@ -135,10 +81,10 @@ void TF_PesquisaGlobal_qv::buildToolStrip()
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(0);
 
-    Panel5 = panel(Panel4, QStringLiteral("Panel5"));
+    Panel5 = SearchWidgets::panel(Panel4, QStringLiteral("Panel5"));
     Panel5->setFixedHeight(5);
-    ToolBar1 = panel(Panel4, QStringLiteral("ToolBar1"));
-    Bevel1 = panel(Panel4, QStringLiteral("Bevel1"));
+    ToolBar1 = SearchWidgets::panel(Panel4, QStringLiteral("ToolBar1"));
+    Bevel1 = SearchWidgets::panel(Panel4, QStringLiteral("Bevel1"));
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
     Bevel1->setFixedHeight(2);
@@ -146,16 +92,22 @@ void TF_PesquisaGlobal_qv::buildToolStrip()
     strip->addWidget(ToolBar1, 1);
     strip->addWidget(Bevel1);
 
-    B_OK = speedButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = speedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_Localiza = speedButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
+    B_OK = SearchWidgets::speedButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
+    B_Cancela = SearchWidgets::speedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    B_Localiza = SearchWidgets::speedButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
     B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
-    B_Tabela = speedButton(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
+    B_Tabela = SearchWidgets::speedButton(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
     B_Tabela->hide();
-    Template_Separator1 = separator(ToolBar1, QStringLiteral("Template_Separator1"), 4, false);
-    Panel_Separator_1 = separator(ToolBar1, QStringLiteral("Panel_Separator_1"), 2, true);
-    Template_Separator2 = separator(ToolBar1, QStringLiteral("Template_Separator2"), 4, false);
+    // Gaps of 4 pixels around the divider.
+    auto gap = [this](const QString& name) {
+        QFrame* g = SearchWidgets::panel(ToolBar1, name);
+        g->setFixedWidth(4);
+        return g;
+    };
+    Template_Separator1 = gap(QStringLiteral("Template_Separator1"));
+    Panel_Separator_1 = SearchWidgets::separator(ToolBar1, QStringLiteral("Panel_Separator_1"), 2);
+    Template_Separator2 = gap(QStringLiteral("Template_Separator2"));
     auto* bar = new QHBoxLayout(ToolBar1);
     bar->setContentsMargins(4, 0, 4, 0);
     bar->setSpacing(0);
@@ -167,7 +119,7 @@ void TF_PesquisaGlobal_qv::buildToolStrip()
 
 void TF_PesquisaGlobal_qv::buildSearchPanel()
 {
-    Panel1 = panel(this, QStringLiteral("Panel1"));
+    Panel1 = SearchWidgets::panel(this, QStringLiteral("Panel1"));
     Panel1->setFixedHeight(61);
     auto* rows = new QVBoxLayout(Panel1);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -202,19 +154,13 @@ void TF_PesquisaGlobal_qv::buildSearchPanel()
     setTabOrder(ComboBox2, Word_Search);
     rows->addWidget(inputs, 1);
 
-    PanelRadioCheck = panel(Panel1, QStringLiteral("PanelRadioCheck"));
+    PanelRadioCheck = SearchWidgets::panel(Panel1, QStringLiteral("PanelRadioCheck"));
     PanelRadioCheck->setFixedHeight(18);
     auto* radios = new QHBoxLayout(PanelRadioCheck);
     radios->setContentsMargins(8, 0, 8, 0);
     radios->setSpacing(16);
-    QFont radioFont(QStringLiteral("Tahoma"));
-    radioFont.setStyleHint(QFont::SansSerif);
-    radioFont.setPixelSize(9);
-    radioFont.setBold(true);
     auto radio = [&](const QString& name, const QString& caption) {
-        auto* r = new QRadioButton(caption, PanelRadioCheck);
-        r->setObjectName(name);
-        r->setFont(radioFont);
+        QRadioButton* r = SearchWidgets::caseOption(PanelRadioCheck, name, caption);
         radios->addWidget(r);
         return r;
     };
@@ -228,7 +174,7 @@ void TF_PesquisaGlobal_qv::buildSearchPanel()
 
 void TF_PesquisaGlobal_qv::buildGrid()
 {
-    Panel3 = panel(this, QStringLiteral("Panel3"));
+    Panel3 = SearchWidgets::panel(this, QStringLiteral("Panel3"));
     auto* fill = new QVBoxLayout(Panel3);
     fill->setContentsMargins(0, 0, 0, 0);
     cxGrid1 = new DataGrid(Panel3);
@@ -247,11 +193,11 @@ void TF_PesquisaGlobal_qv::buildMenus()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = menuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"), {QKeySequence(Qt::Key_F3)});
+    Pesquisar1 = SearchWidgets::menuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"), {QKeySequence(Qt::Key_F3)});
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    OK1 = menuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), enterKeys);
-    Cancela1 = menuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"), {QKeySequence(Qt::Key_Escape)});
+    OK1 = SearchWidgets::menuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), SearchWidgets::enterKeys());
+    Cancela1 = SearchWidgets::menuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"), {QKeySequence(Qt::Key_Escape)});
     // The form's menu: its shortcuts work wherever the focus is in the window.
     for (QAction* a : {Pesquisar1, OK1, Cancela1}) {
         a->setShortcutContext(Qt::WindowShortcut);
@@ -263,7 +209,7 @@ void TF_PesquisaGlobal_qv::buildMenus()
     // The search box's own menu. Its Enter comes before the form's: the box's key filter runs it.
     PopupMenu2 = new QMenu(Word_Search);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = menuItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("Localizar"), enterKeys);
+    Localizar1 = SearchWidgets::menuItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("Localizar"), SearchWidgets::enterKeys());
     Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
@@ -293,11 +239,7 @@ QString TF_PesquisaGlobal_qv::Predicado(const QString& operador, const QString& 
 
 SearchCase::Mode TF_PesquisaGlobal_qv::caseMode() const
 {
-    if (RadioMaiuscula->isChecked())
-        return SearchCase::Maiusculas;
-    if (RadioMinuscula->isChecked())
-        return SearchCase::Minusculas;
-    return SearchCase::Identico;
+    return SearchWidgets::caseMode(RadioMaiuscula, RadioMinuscula);
 }
 
 void TF_PesquisaGlobal_qv::ExtraiCampos(const QString& SQL)
@@ -390,25 +332,11 @@ void TF_PesquisaGlobal_qv::FormClose(QObject*)
 
 bool TF_PesquisaGlobal_qv::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != Word_Search || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
-        return QDialog::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = isEnter(key->key()) && key->modifiers() == Qt::NoModifier;
-    // The box's own menu command takes Enter before the form's OK: claim the key from the
-    // window's shortcuts, then run the command when it arrives.
-    if (event->type() == QEvent::ShortcutOverride) {
-        if (!enter)
-            return QDialog::eventFilter(watched, event);
-        event->accept();
+    if (watched == Word_Search
+        && SearchWidgets::searchBoxKey(event, Localizar1,
+                                       [this](int& key, Qt::KeyboardModifiers shift) { Word_SearchKeyDown(Word_Search, key, shift); }))
         return true;
-    }
-    if (enter && Localizar1->isEnabled()) {
-        Localizar1->trigger();
-        return true;
-    }
-    int code = key->key();
-    ApplicationErrors::guard([&] { Word_SearchKeyDown(Word_Search, code, key->modifiers()); });
-    return code == 0 || QDialog::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TF_PesquisaGlobal_qv::B_OKClick(QObject*)
@@ -453,7 +381,7 @@ void TF_PesquisaGlobal_qv::Word_SearchChange(QObject*)
 
 void TF_PesquisaGlobal_qv::Word_SearchKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (isEnter(Key) && m_packetRecord != -1)
+    if (SearchWidgets::isEnter(Key) && m_packetRecord != -1)
         B_LocalizaClick(B_Localiza);
 }
 
