@@ -169,6 +169,13 @@ void TQuorvane::setReturn(QLineEdit* value)
 
 namespace {
 
+// Data-aware and numeric edits have an exit handler of their own (run after the field is
+// written, or the range checked) that the hook takes over; a plain edit has none.
+bool hasExitHandler(const QLineEdit* edit)
+{
+    return qobject_cast<const DBEdit*>(edit) || qobject_cast<const TNumEdit*>(edit);
+}
+
 // Puts the search's exit handler in place of an edit's own, which it returns.
 template <typename Edit>
 bool replaceExitHandler(QLineEdit* edit, TqvPesquisa* owner, std::function<void(QObject*)>& replaced)
@@ -191,9 +198,8 @@ bool replaceExitHandler(QLineEdit* edit, TqvPesquisa* owner, std::function<void(
 
 void TQuorvane::hookExit(QLineEdit* edit)
 {
-    // Data-aware and numeric edits have an exit handler of their own (after the field is written,
-    // or the range checked): the hook takes its place. A plain edit has none; the button sees it
-    // being left through its event filter.
+    // A plain edit has no exit handler to take over: the button sees it being left through its
+    // event filter.
     if (!replaceExitHandler<DBEdit>(edit, FAOwner, FOnExit) && !replaceExitHandler<TNumEdit>(edit, FAOwner, FOnExit))
         FOnExit = nullptr;
 }
@@ -377,8 +383,8 @@ bool TQuorvane::hookedEvent(QLineEdit* edit, QEvent* event)
         return false;
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusOut) {
-        // Data-aware and numeric edits run the exit hook from their own exit.
-        if (qobject_cast<DBEdit*>(edit) || qobject_cast<TNumEdit*>(edit))
+        // Edits with an exit handler run the exit hook from their own exit.
+        if (hasExitHandler(edit))
             return false;
         // The window losing activation, or a menu opening, is not leaving the edit.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

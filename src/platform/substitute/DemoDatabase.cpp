@@ -173,7 +173,7 @@ private:
     void writeOrder(const Company& c, const QDateTime& invoiced, bool onDay);
     void writeOrderItem(const Company& c, bool onDay);
     size_t pickItem(int box, const std::vector<size_t>& dayItems, const std::vector<size_t>& otherItems);
-    void writeBox(qint64 boxId, int box, const Item& item);
+    void writeBox(qint64 boxId, int box, const Item& item, const Company& company);
     static const Company& companyOf(const Item& item);
     void reportProgress(int box);
 
@@ -340,10 +340,11 @@ void DemoDay::writeBoxes()
     qint64 boxId = 9000001;
     for (int b = 0; b < m_options.boxes; ++b) {
         const Item& item = m_items[pickItem(b, dayItems, otherItems)];
-        writeBox(boxId, b, item);
+        const Company& company = companyOf(item);
+        writeBox(boxId, b, item, company);
         if (item.onDay) {
             ++m_summary.boxes;
-            m_summary.boxesWithRight += companyOf(item).demoRight ? 1 : 0;
+            m_summary.boxesWithRight += company.demoRight ? 1 : 0;
         }
         ++boxId;
         reportProgress(b);
@@ -368,16 +369,15 @@ const Company& DemoDay::companyOf(const Item& item)
     return companies[0];
 }
 
-void DemoDay::writeBox(qint64 boxId, int box, const Item& item)
+void DemoDay::writeBox(qint64 boxId, int box, const Item& item, const Company& company)
 {
-    const Company* company = &companyOf(item);
     const std::vector<Lot>& productLots = m_lots[size_t(item.product)];
     const Lot& lot = productLots[size_t(m_dice.below(int(productLots.size())))];
     const double weight = 12.0 + m_dice.below(16000) / 1000.0;
     run(*m_boxInsert, {boxId, item.id, products[item.product].id, stamp(QDateTime(lot.production, QTime(0, 0))), weight});
     // A few boxes have no lot row; the first day box is one of them.
     if (box != 0 && !m_dice.chance(3)) {
-        const int sif = lot.sif ? lot.sif : company->sif;
+        const int sif = lot.sif ? lot.sif : company.sif;
         const QVariant slaughter = lot.slaughter.isValid() ? QVariant(stamp(QDateTime(lot.slaughter, QTime(0, 0)))) : QVariant();
         const QVariant printed = lot.printedDate ? QVariant(stamp(QDateTime(lot.production, QTime(0, 0)))) : QVariant();
         run(*m_lotInsert, {boxId, lot.label ? QVariant(lot.label) : QVariant(), printed, lot.inHouse ? 1 : 0, sif, slaughter,
