@@ -13,6 +13,8 @@ packages=(
   libqpdf-dev
   poppler-utils fonts-liberation fonts-dejavu-core
   ccache libxkbcommon-dev locales
+  # The real server the tests run the module against, with Oracle's functions, and Qt's driver.
+  postgresql postgresql-15-orafce libqt6sql6-psql libqt5sql5-psql
 )
 if [ "${1:-}" = "--demo" ]; then
   # libxkbcommon-dev: Qt 6's CMake package looks for it and says so when it is missing.

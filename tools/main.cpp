@@ -8,6 +8,8 @@
 #include "PreEmbarqueModule.h"
 #include "PdfOutput.h"
 #include "PngOutput.h"
+#include "PostgresCommand.h"
+#include "PostgresServer.h"
 #include "PreEmbarqueReport.h"
 #include "PreEmbarqueReportData.h"
 #include "RowSet.h"
@@ -35,7 +37,8 @@ namespace {
 
 const char* const usage =
     "Usage:\n"
-    "  preembarque demo-db --out DIR [--boxes N] [--seed S] [--date YYYY-MM-DD]\n"
+    "  preembarque demo-db --out DIR [--boxes N] [--seed S] [--date YYYY-MM-DD] [--postgres ADMIN_FILE]\n"
+    "  preembarque pg-install --admin ADMIN_FILE\n"
     "  preembarque summary --connect FILE --data YYYY-MM-DD\n"
     "  preembarque rows --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N]\n"
     "  preembarque codes --connect FILE --data YYYY-MM-DD --produto N [--empresa N] [--destino N] [--pedido N]\n"
@@ -69,7 +72,8 @@ QString count(qint64 n, const char* one, const char* many)
 
 int demoDb(const QStringList& args)
 {
-    const auto o = parseOptions(args, {QStringLiteral("out"), QStringLiteral("boxes"), QStringLiteral("seed"), QStringLiteral("date")});
+    const auto o = parseOptions(args, {QStringLiteral("out"), QStringLiteral("boxes"), QStringLiteral("seed"), QStringLiteral("date"),
+                                       QStringLiteral("postgres")});
     DemoDatabase::Options options;
     options.directory = requiredOption(o, QStringLiteral("out"));
     if (o.count(QStringLiteral("boxes")))
@@ -78,6 +82,8 @@ int demoDb(const QStringList& args)
         options.seed = quint64(wholeNumber(o.at(QStringLiteral("seed")), QStringLiteral("seed")));
     if (o.count(QStringLiteral("date")))
         options.date = calendarDate(o.at(QStringLiteral("date")));
+    if (o.count(QStringLiteral("postgres")))
+        options.server = postgresDemoServer(o.at(QStringLiteral("postgres")));
     options.progress = [](int percent) {
         err() << "Writing boxes: " << percent << "%\n";
         err().flush();
@@ -474,13 +480,17 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app = plain ? std::make_unique<QCoreApplication>(argc, argv)
                                                         : std::make_unique<QApplication>(argc, argv);
-    if (!plain)
+    if (!plain) {
         SubstituteServer::registerDriver();
+        PostgresServer::registerDriver();
+    }
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     try {
         if (command == QLatin1String("demo-db"))
             return demoDb(args);
+        if (command == QLatin1String("pg-install"))
+            return postgresInstallCommand(args);
         if (command == QLatin1String("summary"))
             return summary(args);
         if (command == QLatin1String("mapping"))

@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 #include "FormatSettings.h"
 #include "ModuleApplication.h"
+#include "PostgresServer.h"
 #include "SubstituteServer.h"
 #include "TF_PesquisaGlobal7.h"
 #include "TF_PesquisaGlobal7Report.h"
@@ -29,6 +30,7 @@ void PreEmbarqueModule::load()
 {
     // Nothing to complete for a grid toolkit: the module's grids are Qt's own.
     SubstituteServer::registerDriver();
+    PostgresServer::registerDriver();
     createSessionModule();
     createSearchDialogs();
     FormatSettings::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));

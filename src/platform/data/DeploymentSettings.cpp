@@ -92,15 +92,30 @@ DeploymentSettings DeploymentSettings::parse(const QByteArray& text, const QStri
             settings.m_odbcDriver = value;
         else if (name == QLatin1String("role_password"))
             settings.m_rolePassword = value;
+        else if (name == QLatin1String("connect_timeout"))
+            settings.m_connectTimeout = seconds(value, lineNumber, source);
+        else if (name == QLatin1String("statement_timeout"))
+            settings.m_statementTimeout = seconds(value, lineNumber, source);
         else
-            throw SettingsError(QStringLiteral("Line %1 of the settings file %2 names no known setting "
-                                               "(the settings are driver, odbc_driver and role_password).")
+            throw SettingsError(QStringLiteral("Line %1 of the settings file %2 names no known setting (the settings are "
+                                               "driver, odbc_driver, role_password, connect_timeout and statement_timeout).")
                                     .arg(lineNumber)
                                     .arg(source));
     }
     if (settings.m_driver.isEmpty())
         throw SettingsError(QStringLiteral("The setting driver in %1 is empty.").arg(source));
     return settings;
+}
+
+int DeploymentSettings::seconds(const QString& value, int lineNumber, const QString& source)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < 1 || n > 86400)
+        throw SettingsError(QStringLiteral("Line %1 of the settings file %2: a timeout is a whole number of seconds from 1 to 86400.")
+                                .arg(lineNumber)
+                                .arg(source));
+    return n;
 }
 
 bool DeploymentSettings::isValidRolePassword(const QString& password)

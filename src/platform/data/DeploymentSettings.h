@@ -8,9 +8,12 @@
 //
 // File format: one "name = value" per line; blank lines and lines starting with "#" or ";"
 // are skipped. Settings:
-//   driver         substitute (default) | QOCI | QODBC
-//   odbc_driver    the ODBC driver name Oracle's client installed, for QODBC
-//   role_password  the password of the database role (29 upper-case letters and digits)
+//   driver             substitute (default) | QOCI | QODBC | QPSQL
+//   odbc_driver        the ODBC driver name Oracle's client installed, for QODBC
+//   role_password      the password of the database role (29 upper-case letters and digits)
+//   connect_timeout    seconds a network server may take to accept the login (default 10)
+//   statement_timeout  seconds a statement may run or wait for a lock before the server
+//                      cancels it (default 300: a busy day's report takes seconds)
 //
 // The role password is a secret: it is never part of an error text, and a file holding it
 // must not be readable by other users.
@@ -32,6 +35,8 @@ public:
     QString sourceFile() const { return m_source; }
     QString driver() const { return m_driver; }
     QString odbcDriver() const { return m_odbcDriver; }
+    int connectTimeoutSeconds() const { return m_connectTimeout; }
+    int statementTimeoutSeconds() const { return m_statementTimeout; }
     bool hasRolePassword() const { return !m_rolePassword.isEmpty(); }
     // Throws SettingsError (naming the setting and the file, never the value) when the password
     // is missing or not of its documented form.
@@ -42,10 +47,13 @@ public:
 private:
     // The text naming where the settings came from, for messages about a missing setting.
     QString origin() const;
+    static int seconds(const QString& value, int lineNumber, const QString& source);
 
     QString m_source;
     QString m_searched; // the file looked for beside the library when none was found
     QString m_driver = QStringLiteral("substitute");
     QString m_odbcDriver;
     QString m_rolePassword;
+    int m_connectTimeout = 10;
+    int m_statementTimeout = 300;
 };

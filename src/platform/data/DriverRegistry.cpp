@@ -1,6 +1,7 @@
 #include "DriverRegistry.h"
 
 #include "DatabaseError.h"
+#include "OracleDialect.h"
 #include "QtSqlDriverSession.h"
 
 #include <map>
@@ -14,8 +15,10 @@ struct NoCase
 std::map<QString, DriverRegistry::Factory, NoCase>& factories()
 {
     static std::map<QString, DriverRegistry::Factory, NoCase> map = {
-        {QStringLiteral("QOCI"), [] { return std::make_unique<QtSqlDriverSession>(QStringLiteral("QOCI")); }},
-        {QStringLiteral("QODBC"), [] { return std::make_unique<QtSqlDriverSession>(QStringLiteral("QODBC")); }},
+        {QStringLiteral("QOCI"),
+         [] { return std::make_unique<QtSqlDriverSession>(std::make_unique<OracleDialect>(QStringLiteral("QOCI"))); }},
+        {QStringLiteral("QODBC"),
+         [] { return std::make_unique<QtSqlDriverSession>(std::make_unique<OracleDialect>(QStringLiteral("QODBC"))); }},
     };
     return map;
 }

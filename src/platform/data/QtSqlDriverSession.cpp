@@ -1,7 +1,6 @@
 #include "QtSqlDriverSession.h"
 
 #include "DatabaseError.h"
-#include "DeploymentSettings.h"
 #include "SqlParameterScanner.h"
 
 #include <QAtomicInt>
@@ -14,16 +13,6 @@
 
 namespace {
 
-DatabaseError toDatabaseError(const QSqlError& error)
-{
-    // QOCI reports "ORA-nnnnn: text" in the database text; keep the server's code apart.
-    const QString text = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText().trimmed();
-    const int colon = text.indexOf(QLatin1Char(':'));
-    if (text.startsWith(QLatin1String("ORA-")) && colon > 0)
-        return DatabaseError(text.left(colon), text.mid(colon + 1).trimmed());
-    return DatabaseError(error.nativeErrorCode(), text);
-}
-
 int typeIdOf(const QSqlField& field)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -33,39 +22,47 @@ int typeIdOf(const QSqlField& field)
 #endif
 }
 
+// The columns as the driver describes them, for statements the dialect sends as written.
+std::vector<ServerColumn> describe(const QSqlRecord& record)
+{
+    std::vector<ServerColumn> columns;
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        ServerColumn column;
+        column.name = field.name();
+        column.nullable = field.requiredStatus() != QSqlField::Required;
+        switch (typeIdOf(field)) {
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            column.kind = ServerColumn::Kind::Number;
+            // QOCI reports the precision as the length and the scale as the precision.
+            column.precision = field.length() > 0 ? field.length() : 0;
+            column.scale = field.length() > 0 ? field.precision() : ServerColumn::FloatingScale;
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            column.kind = ServerColumn::Kind::Date;
+            break;
+        default:
+            column.kind = ServerColumn::Kind::Text;
+            column.size = field.length() > 0 ? field.length() : 4000;
+        }
+        columns.push_back(column);
+    }
+    return columns;
+}
+
 class QtSqlCursor : public DriverCursor
 {
 public:
-    explicit QtSqlCursor(QSqlQuery&& query)
+    QtSqlCursor(QSqlQuery&& query, std::vector<ServerColumn> columns, const SqlDialect& dialect)
         : m_query(std::move(query))
+        , m_columns(columns.empty() ? describe(m_query.record()) : std::move(columns))
+        , m_dialect(dialect)
     {
-        const QSqlRecord record = m_query.record();
-        for (int i = 0; i < record.count(); ++i) {
-            const QSqlField field = record.field(i);
-            ServerColumn column;
-            column.name = field.name();
-            column.nullable = field.requiredStatus() != QSqlField::Required;
-            switch (typeIdOf(field)) {
-            case QMetaType::Double:
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::UInt:
-            case QMetaType::ULongLong:
-                column.kind = ServerColumn::Kind::Number;
-                // QOCI reports the precision as the length and the scale as the precision.
-                column.precision = field.length() > 0 ? field.length() : 0;
-                column.scale = field.length() > 0 ? field.precision() : ServerColumn::FloatingScale;
-                break;
-            case QMetaType::QDate:
-            case QMetaType::QDateTime:
-                column.kind = ServerColumn::Kind::Date;
-                break;
-            default:
-                column.kind = ServerColumn::Kind::Text;
-                column.size = field.length() > 0 ? field.length() : 4000;
-            }
-            m_columns.push_back(column);
-        }
     }
 
     const std::vector<ServerColumn>& columns() const override { return m_columns; }
@@ -74,7 +71,7 @@ public:
     {
         if (!m_query.next()) {
             if (m_query.lastError().isValid())
-                throw toDatabaseError(m_query.lastError());
+                throw m_dialect.error(m_query.lastError());
             return false;
         }
         row.resize(m_columns.size());
@@ -87,6 +84,7 @@ public:
             switch (m_columns[i].kind) {
             case ServerColumn::Kind::Number: row[i] = v.toDouble(); break;
             case ServerColumn::Kind::Date: {
+                // The server's wall clock, whatever zone the driver read it in.
                 const QDateTime t = v.toDateTime();
                 row[i] = QDateTime(t.date(), t.time(), Qt::UTC);
                 break;
@@ -100,20 +98,22 @@ public:
 private:
     QSqlQuery m_query;
     std::vector<ServerColumn> m_columns;
+    const SqlDialect& m_dialect;
 };
 
-QString odbcQuoted(const QString& value)
+QVariant valueOf(const BindList& binds, const QString& name)
 {
-    // Values with ODBC's special characters are wrapped in braces, closing braces doubled.
-    QString escaped = value;
-    escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + escaped + QLatin1Char('}');
+    for (const auto& b : binds) {
+        if (b.first.compare(name, Qt::CaseInsensitive) == 0)
+            return b.second;
+    }
+    return QVariant();
 }
 
 } // namespace
 
-QtSqlDriverSession::QtSqlDriverSession(const QString& qtDriver)
-    : m_qtDriver(qtDriver.toUpper())
+QtSqlDriverSession::QtSqlDriverSession(std::unique_ptr<SqlDialect> dialect)
+    : m_dialect(std::move(dialect))
 {
     static QAtomicInt counter;
     m_connectionName = QStringLiteral("preembarque-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -132,58 +132,57 @@ QtSqlDriverSession::~QtSqlDriverSession()
 
 void QtSqlDriverSession::open(const ConnectionParams& params)
 {
-    if (!QSqlDatabase::isDriverAvailable(m_qtDriver))
-        throw DatabaseError(QString(), QStringLiteral("The Qt SQL driver %1 is not installed.").arg(m_qtDriver));
-    QSqlDatabase db = QSqlDatabase::addDatabase(m_qtDriver, m_connectionName);
-    const QString server = params.value(QStringLiteral("Database"));
-    const QString user = params.value(QStringLiteral("User_Name"));
-    const QString password = params.value(QStringLiteral("Password"));
-    if (m_qtDriver == QLatin1String("QODBC")) {
-        const QString driver = DeploymentSettings::load().odbcDriver();
-        db.setDatabaseName(QStringLiteral("DRIVER=%1;DBQ=%2;UID=%3;PWD=%4")
-                               .arg(odbcQuoted(driver), odbcQuoted(server), odbcQuoted(user), odbcQuoted(password)));
-    } else {
-        db.setDatabaseName(server);
-        db.setUserName(user);
-        db.setPassword(password);
-    }
+    const QString driver = m_dialect->qtDriver();
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw DatabaseError(QString(), QStringLiteral("The Qt SQL driver %1 is not installed.").arg(driver));
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
+    m_dialect->configure(db, params);
     if (!db.open())
-        throw toDatabaseError(db.lastError());
+        throw m_dialect->error(db.lastError());
+    m_dialect->opened(db);
 }
 
 std::unique_ptr<DriverCursor> QtSqlDriverSession::execute(const QString& sql, const BindList& binds)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.isOpen())
+        throw DatabaseError(QStringLiteral("ORA-03114"), QStringLiteral("not connected to ORACLE"));
+    if (m_dialect->runItself(db, sql))
+        return nullptr;
+    SqlDialect::Statement statement = m_dialect->translate(db, sql, binds);
     QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-
-    auto valueOf = [&binds](const QString& name) {
-        for (const auto& b : binds) {
-            if (b.first.compare(name, Qt::CaseInsensitive) == 0)
-                return b.second;
+    for (int i = 0; i < statement.steps.size(); ++i) {
+        const QString& text = statement.steps[i];
+        query = QSqlQuery(db);
+        query.setForwardOnly(true);
+        query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        switch (m_dialect->binding()) {
+        case SqlDialect::Binding::Inline:
+            if (!query.exec(text))
+                throw m_dialect->error(query.lastError());
+            continue;
+        case SqlDialect::Binding::ByPosition: {
+            const auto occurrences = SqlParameterScanner::scan(text);
+            QString positional = text;
+            for (auto it = occurrences.rbegin(); it != occurrences.rend(); ++it)
+                positional.replace(it->position, it->length, QLatin1String("?"));
+            if (!query.prepare(positional))
+                throw m_dialect->error(query.lastError());
+            for (const auto& o : occurrences)
+                query.addBindValue(valueOf(binds, o.name));
+            break;
         }
-        return QVariant();
-    };
-    const auto occurrences = SqlParameterScanner::scan(sql);
-    if (m_qtDriver == QLatin1String("QODBC")) {
-        // ODBC binds by position: every occurrence becomes "?" and is bound in turn.
-        QString positional = sql;
-        for (auto it = occurrences.rbegin(); it != occurrences.rend(); ++it)
-            positional.replace(it->position, it->length, QLatin1String("?"));
-        if (!query.prepare(positional))
-            throw toDatabaseError(query.lastError());
-        for (const auto& o : occurrences)
-            query.addBindValue(valueOf(o.name));
-    } else {
-        if (!query.prepare(sql))
-            throw toDatabaseError(query.lastError());
-        for (const QString& name : SqlParameterScanner::names(sql))
-            query.bindValue(QLatin1Char(':') + name, valueOf(name));
+        case SqlDialect::Binding::ByName:
+            if (!query.prepare(text))
+                throw m_dialect->error(query.lastError());
+            for (const QString& name : SqlParameterScanner::names(text))
+                query.bindValue(QLatin1Char(':') + name, valueOf(binds, name));
+            break;
+        }
+        if (!query.exec())
+            throw m_dialect->error(query.lastError());
     }
-    if (!query.exec())
-        throw toDatabaseError(query.lastError());
     if (!query.isSelect())
         return nullptr;
-    return std::make_unique<QtSqlCursor>(std::move(query));
+    return std::make_unique<QtSqlCursor>(std::move(query), std::move(statement.columns), *m_dialect);
 }

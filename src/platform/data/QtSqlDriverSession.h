@@ -1,24 +1,24 @@
 #pragma once
 
 #include "DriverSession.h"
+#include "SqlDialect.h"
 
 #include <QString>
+#include <memory>
 
-// A session on a real Oracle server through Qt SQL: the QOCI plugin (built against Oracle's
-// client) or QODBC with Oracle's ODBC driver. Parameters: "Database" is the net service name,
-// "User_Name" and "Password" the login; for QODBC the deployment setting odbc_driver names the
-// ODBC driver. Oracle is not installed on the build machines, so this path is compiled but only
-// exercised where a server exists.
+// A session on a real server through Qt SQL: Oracle (QOCI, QODBC) in production, PostgreSQL
+// (QPSQL) where a server runs here. What differs per driver is the dialect; binding, cursors,
+// the delivered types and error reporting are the same for all of them.
 class QtSqlDriverSession : public DriverSession
 {
 public:
-    explicit QtSqlDriverSession(const QString& qtDriver);
+    explicit QtSqlDriverSession(std::unique_ptr<SqlDialect> dialect);
     ~QtSqlDriverSession() override;
 
     void open(const ConnectionParams& params) override;
     std::unique_ptr<DriverCursor> execute(const QString& sql, const BindList& binds) override;
 
 private:
-    QString m_qtDriver;
+    std::unique_ptr<SqlDialect> m_dialect;
     QString m_connectionName;
 };

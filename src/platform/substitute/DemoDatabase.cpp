@@ -411,17 +411,17 @@ void DemoDay::writeLabels()
 }
 
 // The connection text a host hands to the module, and the deployment settings.
-void writeConnectionFiles(DemoFolder& folder, const DemoDatabase::Summary& summary, const QString& userPassword,
+void writeConnectionFiles(DemoFolder& folder, const QString& serverName, const QString& driver, const QString& userPassword,
                           const QString& rolePassword)
 {
     const QString connect = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\nDEFAULT COMPANY=1\r\n")
-                                .arg(summary.databaseFile, QLatin1String(DemoDatabase::DemoUser), userPassword);
+                                .arg(serverName, QLatin1String(DemoDatabase::DemoUser), userPassword);
     folder.writeSecret(QLatin1String(DemoDatabase::ConnectFileName), connect.toLocal8Bit());
     folder.writeSecret(QLatin1String(DemoDatabase::SettingsFileName),
                        QStringLiteral("# Deployment settings of the pre-shipment control module (demo).\n"
-                                      "driver = substitute\n"
-                                      "role_password = %1\n")
-                           .arg(rolePassword)
+                                      "driver = %1\n"
+                                      "role_password = %2\n")
+                           .arg(driver, rolePassword)
                            .toUtf8());
 }
 
@@ -432,24 +432,30 @@ DemoDatabase::Summary DemoDatabase::create(const Options& options)
     if (options.boxes < 0)
         throw std::runtime_error("The number of boxes cannot be negative.");
     DemoFolder folder(options.directory);
-    // The database is closed when fill() returns: only then may it be moved.
-    const Summary summary = fill(options, folder);
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char mixed[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QString rolePassword = secret(29, alphabet, 36);
+    const QString userPassword = secret(16, mixed, 62);
+    // The database is closed when fill() returns: only then may it be read or moved.
+    const Summary summary = fill(options, folder, userPassword, rolePassword);
+    if (options.server.load) {
+        options.server.load(folder.stagingPath(QLatin1String(DatabaseFileName)), QLatin1String(DemoUser), userPassword, rolePassword);
+        writeConnectionFiles(folder, options.server.name, options.server.driver, userPassword, rolePassword);
+    } else {
+        writeConnectionFiles(folder, summary.databaseFile, QStringLiteral("substitute"), userPassword, rolePassword);
+    }
     folder.commit({QLatin1String(DatabaseFileName), QLatin1String(ConnectFileName), QLatin1String(SettingsFileName)});
     return summary;
 }
 
-DemoDatabase::Summary DemoDatabase::fill(const Options& options, DemoFolder& folder)
+DemoDatabase::Summary DemoDatabase::fill(const Options& options, DemoFolder& folder, const QString& userPassword,
+                                         const QString& rolePassword)
 {
     Summary summary;
     summary.date = options.date;
     summary.databaseFile = folder.finalPath(QLatin1String(DatabaseFileName));
     summary.connectFile = folder.finalPath(QLatin1String(ConnectFileName));
     summary.settingsFile = folder.finalPath(QLatin1String(SettingsFileName));
-
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static const char mixed[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QString rolePassword = secret(29, alphabet, 36);
-    const QString userPassword = secret(16, mixed, 62);
 
     SubstituteDatabase db = SubstituteDatabase::create(folder.stagingPath(QLatin1String(DatabaseFileName)), rolePassword);
     db.addLogin(QLatin1String(DemoUser), userPassword);
@@ -465,7 +471,5 @@ DemoDatabase::Summary DemoDatabase::fill(const Options& options, DemoFolder& fol
     day.writeLabels();
     sql.exec(QStringLiteral("COMMIT"));
     sql.exec(QStringLiteral("ANALYZE"));
-
-    writeConnectionFiles(folder, summary, userPassword, rolePassword);
     return summary;
 }

@@ -25,6 +25,17 @@ public:
     static constexpr const char* SettingsFileName = "preembarque.conf";
     static constexpr const char* DemoUser = "DEMO";
 
+    // A network server that receives the day too; the connection text and the settings then name
+    // it instead of the database file, which stays in the folder.
+    struct Server
+    {
+        QString name;   // the connection text's SERVER NAME
+        QString driver; // the deployment setting driver
+        std::function<void(const QString& databaseFile, const QString& login, const QString& loginPassword,
+                           const QString& rolePassword)>
+            load;
+    };
+
     struct Options
     {
         QString directory;
@@ -32,6 +43,7 @@ public:
         quint64 seed = 1;
         QDate date = QDate::currentDate();
         std::function<void(int percent)> progress;
+        Server server; // without load: the substitute server's file only
     };
 
     struct Summary
@@ -52,5 +64,5 @@ public:
     static Summary create(const Options& options);
 
 private:
-    static Summary fill(const Options& options, DemoFolder& folder);
+    static Summary fill(const Options& options, DemoFolder& folder, const QString& userPassword, const QString& rolePassword);
 };

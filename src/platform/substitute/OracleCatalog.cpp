@@ -37,13 +37,14 @@ OracleCatalog OracleCatalog::read(const SqliteDatabase& db)
     auto tables = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND instr(name, '.') > 0 ORDER BY name"));
     while (tables->step()) {
         Table table;
-        table.storageName = tables->columnText(0);
-        const int dot = table.storageName.indexOf(QLatin1Char('.'));
-        table.schema = table.storageName.left(dot).toUpper();
-        table.name = table.storageName.mid(dot + 1).toUpper();
-        QString quoted = table.storageName;
+        const QString storageName = tables->columnText(0);
+        const int dot = storageName.indexOf(QLatin1Char('.'));
+        table.schema = storageName.left(dot).toUpper();
+        table.name = storageName.mid(dot + 1).toUpper();
+        QString quoted = storageName;
         quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        auto columns = db.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+        table.storageSql = QLatin1Char('"') + quoted + QLatin1Char('"');
+        auto columns = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table.storageSql));
         while (columns->step())
             table.columns.push_back(columnFromDeclaration(columns->columnText(1), columns->columnText(2), columns->columnInt64(3) != 0));
         catalog.m_tables.push_back(std::move(table));

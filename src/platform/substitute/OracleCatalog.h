@@ -3,6 +3,7 @@
 #include "ServerColumn.h"
 
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 class SqliteDatabase;
@@ -18,11 +19,13 @@ public:
     {
         QString schema;      // upper case
         QString name;        // upper case
-        QString storageName; // the SQLite table name
+        QString storageSql;  // the table as the server's FROM clause writes it, quoted
         std::vector<ServerColumn> columns;
     };
 
     static OracleCatalog read(const SqliteDatabase& db);
+    // For a server that describes its tables itself (PostgreSQL).
+    void add(Table table) { m_tables.push_back(std::move(table)); }
     static ServerColumn columnFromDeclaration(const QString& name, const QString& declaration, bool notNull);
 
     // [schema.]table, names in upper case; a bare name matches when exactly one schema has it.

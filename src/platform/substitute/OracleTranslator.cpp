@@ -1,6 +1,7 @@
 #include "OracleTranslator.h"
 
 #include "DatabaseError.h"
+#include "PostgresForms.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -62,11 +63,6 @@ QString call(const char* name, const QStringList& args)
     return call(QString::fromLatin1(name), args);
 }
 
-QString call(SubstituteFunctions::Id id, const QStringList& args)
-{
-    return call(SubstituteFunctions::get(id).sqliteName, args);
-}
-
 // The result of a function of the table; "first" is the type of its first argument.
 ServerColumn resultType(const SubstituteFunctions::Function& f, const ServerColumn& first)
 {
@@ -118,10 +114,18 @@ bool isRownum(const SqlExpr& e)
 
 } // namespace
 
-OracleTranslator::OracleTranslator(const OracleCatalog& catalog, const QString& sourceText)
+OracleTranslator::OracleTranslator(const OracleCatalog& catalog, const QString& sourceText, Target target)
     : m_catalog(catalog)
     , m_source(sourceText)
+    , m_target(target)
 {
+}
+
+QString OracleTranslator::functionCall(Target target, SubstituteFunctions::Id id, const QStringList& args)
+{
+    if (target == Target::Postgres)
+        return PostgresForms::call(id, args);
+    return ::call(SubstituteFunctions::get(id).sqliteName, args);
 }
 
 void OracleTranslator::unsupported(const QString& construct)
@@ -157,6 +161,19 @@ OracleTranslator::Translation OracleTranslator::translateValues(const std::vecto
     t.sql = QStringLiteral("SELECT ") + (items.isEmpty() ? QStringLiteral("NULL") : items.join(QStringLiteral(", ")));
     t.bindNames = m_binds;
     t.usesServerObjects = m_usesServer;
+    return t;
+}
+
+OracleTranslator::Translation OracleTranslator::translateCall(const SqlCall& c)
+{
+    Scope scope;
+    QStringList args;
+    for (const SqlExprPtr& a : c.args)
+        args << expr(*a, scope).sql;
+    Translation t;
+    t.sql = QStringLiteral("SELECT ") + PostgresForms::serverName(c.name) + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+    t.bindNames = m_binds;
+    t.usesServerObjects = true;
     return t;
 }
 
@@ -253,7 +270,7 @@ OracleTranslator::Source OracleTranslator::source(const SqlFromItem& item)
     m_usesServer = true;
     s.table = QStringList{table->schema, table->name};
     s.columns = table->columns;
-    s.fromSql = quoted(table->storageName) + QStringLiteral(" AS ") + quoted(s.emitAlias);
+    s.fromSql = table->storageSql + QStringLiteral(" AS ") + quoted(s.emitAlias);
     return s;
 }
 
@@ -352,10 +369,11 @@ bool OracleTranslator::rownumLimit(const SqlExpr& c, const Scope& scope, QString
     if (bound.kind != SqlExpr::Kind::Number && bound.kind != SqlExpr::Kind::Bind)
         unsupported(QStringLiteral("ROWNUM compared with anything but a number or a parameter"));
     const QString n = expr(bound, scope).sql;
+    const QString greatest = m_target == Target::Postgres ? QStringLiteral("GREATEST") : QStringLiteral("max");
     if (op == QLatin1String("<="))
-        limit = QStringLiteral("max(CAST(%1 AS INTEGER), 0)").arg(n);
+        limit = QStringLiteral("%1(CAST(%2 AS INTEGER), 0)").arg(greatest, n);
     else if (op == QLatin1String("<"))
-        limit = QStringLiteral("max(CAST(%1 AS INTEGER) - 1, 0)").arg(call(SubstituteFunctions::Id::Ceil, {n}));
+        limit = QStringLiteral("%1(CAST(%2 AS INTEGER) - 1, 0)").arg(greatest, functionCall(m_target, SubstituteFunctions::Id::Ceil, {n}));
     else if (op == QLatin1String("="))
         limit = QStringLiteral("CASE WHEN %1 = 1 THEN 1 ELSE 0 END").arg(n); // ROWNUM = n > 1 is never true
     else
@@ -420,9 +438,12 @@ QString OracleTranslator::fromClause(const SqlSelect& s, Scope& scope, QStringLi
     // Old-style outer joins: the inner sources first, then each optional source as a LEFT JOIN
     // once every optional source its conditions read has been joined.
     std::vector<size_t> pending;
+    // PostgreSQL lets a join's ON clause read only the sources joined before it, not the other
+    // items of a comma list: the inner sources are joined explicitly.
+    const QString innerJoin = m_target == Target::Postgres ? QStringLiteral(" CROSS JOIN ") : QStringLiteral(", ");
     for (size_t i = 0; i < scope.sources.size(); ++i) {
         if (!outerJoined[i])
-            from += (from.isEmpty() ? QString() : QStringLiteral(", ")) + scope.sources[i].fromSql;
+            from += (from.isEmpty() ? QString() : innerJoin) + scope.sources[i].fromSql;
         else
             pending.push_back(i);
     }
@@ -566,7 +587,9 @@ OracleTranslator::Emitted OracleTranslator::column(const SqlExpr& e, const Scope
             unsupported(QStringLiteral("CONNECT BY (LEVEL)"));
         if (name == QLatin1String("ROWID")) {
             if (scope.sources.size() == 1 && !scope.sources[0].table.isEmpty())
-                return {quoted(scope.sources[0].emitAlias) + QStringLiteral(".rowid"), typed(Text, 18)};
+                return {m_target == Target::Postgres ? QStringLiteral("CAST(%1.ctid AS text)").arg(quoted(scope.sources[0].emitAlias))
+                                                     : quoted(scope.sources[0].emitAlias) + QStringLiteral(".rowid"),
+                        typed(Text, 18)};
             unsupported(QStringLiteral("ROWID outside a query of one table"));
         }
     }
@@ -596,9 +619,14 @@ OracleTranslator::Emitted OracleTranslator::concat(const SqlExpr& e, const Scope
     for (const SqlExpr* o : operands) {
         Emitted x = expr(*o, scope);
         size += o->kind == SqlExpr::Kind::Null ? 0 : textSize(x.type);
-        args << (x.type.kind == Date ? call(SubstituteFunctions::Id::ToCharDate, {x.sql, QStringLiteral("NULL")}) : x.sql);
+        if (x.type.kind == Date)
+            args << functionCall(m_target, SubstituteFunctions::Id::ToCharDate, {x.sql, QStringLiteral("NULL")});
+        else if (x.type.kind == Number && m_target == Target::Postgres)
+            args << PostgresForms::numberText(x.sql);
+        else
+            args << x.sql;
     }
-    return {call(SubstituteFunctions::Id::Concat, args), typed(Text, std::min(size, 4000))};
+    return {functionCall(m_target, SubstituteFunctions::Id::Concat, args), typed(Text, std::min(size, 4000))};
 }
 
 OracleTranslator::Emitted OracleTranslator::binary(const SqlExpr& e, const Scope& scope)
@@ -633,12 +661,16 @@ OracleTranslator::Emitted OracleTranslator::expr(const SqlExpr& e, const Scope& 
     case SqlExpr::Kind::Number:
         return {e.text, typed(Number)};
     case SqlExpr::Kind::String:
+        // Oracle has no empty text: '' is null.
+        if (m_target == Target::Postgres && e.text.isEmpty())
+            return {QStringLiteral("NULL"), typed(Text, 0)};
         return {literal(e.text), typed(Text, int(e.text.size()))};
     case SqlExpr::Kind::DateLiteral: {
         static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
         if (!form.match(e.text).hasMatch())
             throw DatabaseError(QStringLiteral("ORA-01861"), QStringLiteral("literal does not match format string"));
-        return {literal(e.text + QStringLiteral(" 00:00:00")), typed(Date)};
+        return {(m_target == Target::Postgres ? QStringLiteral("TIMESTAMP ") : QString()) + literal(e.text + QStringLiteral(" 00:00:00")),
+                typed(Date)};
     }
     case SqlExpr::Kind::Bind:
         return {bind(e.text), typed(Text, 4000)};
@@ -712,6 +744,8 @@ OracleTranslator::Emitted OracleTranslator::expr(const SqlExpr& e, const Scope& 
         return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
                 typed(Number)};
     case SqlExpr::Kind::Like: {
+        if (m_target == Target::Postgres)
+            return postgresLike(e, scope);
         QString sql = QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
             + expr(*e.args[1], scope).sql;
         if (e.args.size() > 2)
@@ -735,9 +769,22 @@ OracleTranslator::Emitted OracleTranslator::expr(const SqlExpr& e, const Scope& 
     unsupported(QStringLiteral("this expression"));
 }
 
+OracleTranslator::Emitted OracleTranslator::postgresLike(const SqlExpr& e, const Scope& scope)
+{
+    const Emitted value = expr(*e.args[0], scope);
+    QString text = value.sql;
+    if (value.type.kind == Number)
+        text = PostgresForms::numberText(text);
+    else if (value.type.kind == Date)
+        text = PostgresForms::dateText(text);
+    QString sql = QLatin1Char('(') + text + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + expr(*e.args[1], scope).sql
+        + QStringLiteral(" ESCAPE ") + (e.args.size() > 2 ? expr(*e.args[2], scope).sql : QStringLiteral("''"));
+    return {sql + QLatin1Char(')'), typed(Number)};
+}
+
 OracleTranslator::Emitted OracleTranslator::function(const SqlExpr& e, const Scope& scope)
 {
-    Call c{e, e.parts.join(QLatin1Char('.')), {}, {}};
+    Call c{m_target, e, e.parts.join(QLatin1Char('.')), {}, {}};
     for (const SqlExprPtr& a : e.args) {
         c.args.push_back(expr(*a, scope));
         c.sql << c.args.back().sql;
@@ -771,10 +818,9 @@ void OracleTranslator::needs(const Call& c, int lowest, int highest)
         wrongArgumentCount(c);
 }
 
-OracleTranslator::Emitted OracleTranslator::callOf(SubstituteFunctions::Id id, const QStringList& args)
+OracleTranslator::Emitted OracleTranslator::callOf(Target target, SubstituteFunctions::Id id, const QStringList& args)
 {
-    const SubstituteFunctions::Function& f = SubstituteFunctions::get(id);
-    return {call(f.sqliteName, args), resultType(f, ServerColumn())};
+    return {functionCall(target, id, args), resultType(SubstituteFunctions::get(id), ServerColumn())};
 }
 
 // A plain call of the SQLite function of a row of the table.
@@ -788,7 +834,7 @@ OracleTranslator::Emitted OracleTranslator::tableCall(const Call& c, const Subst
     // SQLite's max() and min() of one argument are the aggregates.
     if (c.count() == 1 && (f.id == SubstituteFunctions::Id::Greatest || f.id == SubstituteFunctions::Id::Least))
         return {c.sql[0], type};
-    return {call(f.sqliteName, c.sql), type};
+    return {functionCall(c.target, f.id, c.sql), type};
 }
 
 // Aggregates and ranking functions keep their SQLite spelling, with DISTINCT, "*" and OVER (...).
@@ -858,7 +904,7 @@ ServerColumn OracleTranslator::widestText(const Call& c, ServerColumn type, size
 OracleTranslator::Emitted OracleTranslator::nvl(const Call& c)
 {
     needs(c, 2, 2);
-    return {call("ifnull", c.sql), widestText(c, firstNonNullType(c, 0, 1), 0, 1)};
+    return {call(c.target == Target::Postgres ? "coalesce" : "ifnull", c.sql), widestText(c, firstNonNullType(c, 0, 1), 0, 1)};
 }
 
 OracleTranslator::Emitted OracleTranslator::nvl2(const Call& c)
@@ -883,7 +929,9 @@ OracleTranslator::Emitted OracleTranslator::decode(const Call& c)
     QString text = QStringLiteral("CASE");
     int i = 1;
     for (; i + 1 < argc; i += 2)
-        text += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(c.sql[0], c.sql[i], c.sql[i + 1]);
+        text += QStringLiteral(" WHEN %1 %2 %3 THEN %4")
+                    .arg(c.sql[0], c.target == Target::Postgres ? QStringLiteral("IS NOT DISTINCT FROM") : QStringLiteral("IS"), c.sql[i],
+                         c.sql[i + 1]);
     if (i < argc)
         text += QStringLiteral(" ELSE ") + c.sql[i];
     // The result takes the type of the first result that is not null, and the length of the longest.
@@ -927,13 +975,13 @@ OracleTranslator::Emitted OracleTranslator::toChar(const Call& c)
     const SubstituteFunctions::Id id = value.kind == Number ? SubstituteFunctions::Id::ToCharNumber
         : value.kind == Date                                ? SubstituteFunctions::Id::ToCharDate
                                                             : SubstituteFunctions::Id::ToChar;
-    return {call(id, {c.sql[0], format}), type};
+    return {functionCall(c.target, id, {c.sql[0], format}), type};
 }
 
 OracleTranslator::Emitted OracleTranslator::toDate(const Call& c)
 {
     needs(c, 1, 2);
-    return callOf(SubstituteFunctions::Id::ToDate, {c.sql[0], c.count() == 2 ? c.sql[1] : QStringLiteral("NULL")});
+    return callOf(c.target, SubstituteFunctions::Id::ToDate, {c.sql[0], c.count() == 2 ? c.sql[1] : QStringLiteral("NULL")});
 }
 
 OracleTranslator::Emitted OracleTranslator::trunc(const Call& c)
@@ -941,8 +989,8 @@ OracleTranslator::Emitted OracleTranslator::trunc(const Call& c)
     needs(c, 1, 2);
     const QString second = c.count() == 2 ? c.sql[1] : QStringLiteral("NULL");
     if (c.args[0].type.kind == Date)
-        return callOf(SubstituteFunctions::Id::TruncDate, {c.sql[0], second});
-    return callOf(SubstituteFunctions::Id::TruncNumber, {c.sql[0], second});
+        return callOf(c.target, SubstituteFunctions::Id::TruncDate, {c.sql[0], second});
+    return callOf(c.target, SubstituteFunctions::Id::TruncNumber, {c.sql[0], second});
 }
 
 OracleTranslator::Emitted OracleTranslator::round(const Call& c)
@@ -950,7 +998,10 @@ OracleTranslator::Emitted OracleTranslator::round(const Call& c)
     needs(c, 1, 2);
     if (c.args[0].type.kind == Date)
         unsupported(QStringLiteral("ROUND of a date"));
-    return {call("round", {c.sql[0], c.count() == 2 ? c.sql[1] : QStringLiteral("0")}), typed(Number)};
+    const QString places = c.count() == 2 ? c.sql[1] : QStringLiteral("0");
+    if (c.target == Target::Postgres)
+        return {QStringLiteral("round(CAST(%1 AS numeric), CAST(%2 AS integer))").arg(c.sql[0], places), typed(Number)};
+    return {call("round", {c.sql[0], places}), typed(Number)};
 }
 
 // TRIM, LTRIM and RTRIM: SQLite's functions of the same name.

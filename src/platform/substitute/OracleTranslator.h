@@ -17,6 +17,11 @@
 class OracleTranslator
 {
 public:
+    // The server the text is written for: the substitute's SQLite database, or PostgreSQL with
+    // the server contract installed (schemas, tables and columns named in upper case, as Oracle's
+    // dictionary holds them, so every identifier is written quoted as the statement names it).
+    enum class Target { Sqlite, Postgres };
+
     struct Translation
     {
         QString sql;
@@ -25,11 +30,14 @@ public:
         bool usesServerObjects = false; // tables or functions the database role grants
     };
 
-    OracleTranslator(const OracleCatalog& catalog, const QString& sourceText);
+    OracleTranslator(const OracleCatalog& catalog, const QString& sourceText, Target target = Target::Sqlite);
 
     Translation translateQuery(const SqlQuery& query);
     // "SELECT e1, e2, ..." without a FROM clause: evaluates the arguments of a procedure call.
     Translation translateValues(const std::vector<SqlExprPtr>& values);
+    // A procedure call of a PL/SQL block as one PostgreSQL statement (procedures are functions
+    // returning void there).
+    Translation translateCall(const SqlCall& call);
 
 private:
     struct Source
@@ -54,6 +62,7 @@ private:
     // A function call whose arguments are translated.
     struct Call
     {
+        Target target;
         const SqlExpr& e;
         QString name; // parts joined by '.'
         std::vector<Emitted> args;
@@ -93,7 +102,12 @@ private:
     static ServerColumn widestText(const Call& c, ServerColumn type, size_t from, size_t step);
     static void needs(const Call& c, int lowest, int highest);
     [[noreturn]] static void wrongArgumentCount(const Call& c);
-    static Emitted callOf(SubstituteFunctions::Id id, const QStringList& args);
+    static Emitted callOf(Target target, SubstituteFunctions::Id id, const QStringList& args);
+    Emitted callOf(SubstituteFunctions::Id id, const QStringList& args) const { return callOf(m_target, id, args); }
+    static QString functionCall(Target target, SubstituteFunctions::Id id, const QStringList& args);
+    // LIKE on PostgreSQL: without an ESCAPE clause no character escapes (PostgreSQL's default is
+    // the backslash), and numbers and dates are compared as the text Oracle makes of them.
+    Emitted postgresLike(const SqlExpr& e, const Scope& scope);
     Emitted binary(const SqlExpr& e, const Scope& scope);
     Emitted concat(const SqlExpr& e, const Scope& scope);
     QString orderItems(const std::vector<SqlOrderItem>& items, const Scope* scope,
@@ -108,6 +122,7 @@ private:
 
     const OracleCatalog& m_catalog;
     QString m_source;
+    Target m_target;
     QStringList m_binds;
     bool m_usesServer = false;
     int m_aliasCounter = 0;

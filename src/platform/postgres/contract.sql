@@ -1,0 +1,264 @@
+-- The database server contract of the pre-shipment control module, on PostgreSQL 15 with orafce.
+-- Run by `preembarque pg-install` as a superuser on the database the module connects to; running
+-- it again brings an installed database up to date and keeps its rows.
+--
+-- Oracle's dictionary holds unquoted names in upper case, and the module's statements reach the
+-- server through the statement bridge, which writes every identifier quoted as Oracle holds it:
+-- schemas, tables and columns are created here in upper case. A package member becomes a function
+-- in its owner's schema named "PACKAGE.MEMBER"; a procedure is a function returning void.
+
+CREATE EXTENSION IF NOT EXISTS orafce;
+
+DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'TARVO_USER') THEN
+    CREATE ROLE "TARVO_USER" NOLOGIN;
+  END IF;
+  -- Owns the functions that look into the contract's private tables and enable the role.
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'TARVO_ADMIN') THEN
+    CREATE ROLE "TARVO_ADMIN" NOLOGIN;
+  END IF;
+END $$;
+GRANT "TARVO_USER" TO "TARVO_ADMIN" WITH ADMIN OPTION;
+-- To tell a session from an earlier one with the same process id (its start time).
+GRANT pg_read_all_stats TO "TARVO_ADMIN";
+
+CREATE SCHEMA IF NOT EXISTS oracle_bridge;
+CREATE SCHEMA IF NOT EXISTS "TARVO";
+CREATE SCHEMA IF NOT EXISTS "TARVO_FIS";
+CREATE SCHEMA IF NOT EXISTS "TARVO_VEN";
+CREATE SCHEMA IF NOT EXISTS "TARVO_MAT";
+CREATE SCHEMA IF NOT EXISTS "TARVO_PCP";
+CREATE SCHEMA IF NOT EXISTS "TARVO_PEC";
+-- The bridge's helpers serve every login; the ERP's objects only the role.
+REVOKE ALL ON SCHEMA oracle_bridge, "TARVO", "TARVO_FIS", "TARVO_VEN", "TARVO_MAT", "TARVO_PCP", "TARVO_PEC" FROM PUBLIC;
+GRANT USAGE ON SCHEMA oracle_bridge TO PUBLIC;
+GRANT USAGE ON SCHEMA "TARVO", "TARVO_FIS", "TARVO_VEN", "TARVO_MAT", "TARVO_PCP", "TARVO_PEC" TO "TARVO_USER";
+GRANT USAGE ON SCHEMA "TARVO" TO "TARVO_ADMIN";
+
+-- The ERP's tables the report reads.
+CREATE TABLE IF NOT EXISTS "TARVO_FIS"."EMPRESA" (
+  "CODIGO_EMPRESA" numeric(4,0) NOT NULL PRIMARY KEY,
+  "RAZAO_SOCIAL" varchar(40),
+  "CIDADE" varchar(30),
+  "UF" varchar(2),
+  "SIF" numeric(6,0));
+CREATE TABLE IF NOT EXISTS "TARVO_VEN"."PEDIDO" (
+  "SEQUENCIAL_PEDIDO" numeric NOT NULL PRIMARY KEY,
+  "CODIGO_EMPRESA" numeric(4,0) NOT NULL,
+  "DATA_FATURAMENTO" timestamp(0));
+CREATE INDEX IF NOT EXISTS "PEDIDO_EMPRESA_DATA" ON "TARVO_VEN"."PEDIDO" ("CODIGO_EMPRESA", "DATA_FATURAMENTO");
+CREATE TABLE IF NOT EXISTS "TARVO_VEN"."ITEM_PEDIDO" (
+  "SEQUENCIAL_ITEM_PEDIDO" numeric NOT NULL PRIMARY KEY,
+  "SEQUENCIAL_PEDIDO" numeric NOT NULL,
+  "ID_ORDEM_VENDA" numeric,
+  "ID_DESTINO_ABATE" numeric);
+CREATE INDEX IF NOT EXISTS "ITEM_PEDIDO_PEDIDO" ON "TARVO_VEN"."ITEM_PEDIDO" ("SEQUENCIAL_PEDIDO");
+CREATE TABLE IF NOT EXISTS "TARVO_VEN"."ITEM_PEDIDO_LOTE" (
+  "ID_ITEM_PEDIDO_LOTE" numeric NOT NULL PRIMARY KEY,
+  "SEQUENCIAL_ITEM_PEDIDO" numeric NOT NULL,
+  "SEQUENCIAL_PRODUTO" numeric NOT NULL,
+  "DATA_PRODUCAO" timestamp(0),
+  "PESO" numeric(12,3));
+CREATE INDEX IF NOT EXISTS "ITEM_PEDIDO_LOTE_ITEM" ON "TARVO_VEN"."ITEM_PEDIDO_LOTE" ("SEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_PRODUTO");
+CREATE TABLE IF NOT EXISTS "TARVO_VEN"."PRODUTO" (
+  "SEQUENCIAL_PRODUTO" numeric NOT NULL PRIMARY KEY,
+  "CODIGO_MATERIAL" numeric,
+  "DESCRICAO" varchar(60),
+  "ESPECIE_VOLUME" varchar(10),
+  "TIPO_CLASSIFICACAO" varchar(3));
+CREATE TABLE IF NOT EXISTS "TARVO_MAT"."MATERIAL" (
+  "CODIGO_MATERIAL" numeric NOT NULL PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS "TARVO_VEN"."ORDEM_VENDA" (
+  "ID_ORDEM_VENDA" numeric NOT NULL PRIMARY KEY,
+  "ID_DESTINO_ABATE" numeric);
+CREATE TABLE IF NOT EXISTS "TARVO_PCP"."LOTE_ENTRADA" (
+  "ID_ITEM_PEDIDO_LOTE" numeric NOT NULL UNIQUE,
+  "ID_ITEM_TABELA_PCP" numeric,
+  "DATA_IMPRESSA" timestamp(0),
+  "PRODUCAO" numeric(1,0),
+  "CODIGO_SIF" numeric(6,0),
+  "DATA_ABATE" timestamp(0),
+  "DATA_PRODUCAO" timestamp(0));
+CREATE TABLE IF NOT EXISTS "TARVO_PCP"."ITEM_TABELA_PCP" (
+  "ID_ITEM_TABELA_PCP" numeric NOT NULL PRIMARY KEY,
+  "CODIGO_EMPRESA" numeric(4,0),
+  "RASTREABILIDADE" varchar(30),
+  "DATA_ETIQUETA" timestamp(0));
+CREATE TABLE IF NOT EXISTS "TARVO_PEC"."DESTINO_ABATE" (
+  "ID_DESTINO_ABATE" numeric NOT NULL PRIMARY KEY,
+  "DESCRICAO" varchar(80),
+  "SIGLA" varchar(10));
+REVOKE ALL ON ALL TABLES IN SCHEMA "TARVO_FIS", "TARVO_VEN", "TARVO_MAT", "TARVO_PCP", "TARVO_PEC" FROM PUBLIC;
+GRANT SELECT ON ALL TABLES IN SCHEMA "TARVO_FIS", "TARVO_VEN", "TARVO_MAT", "TARVO_PCP", "TARVO_PEC" TO "TARVO_USER";
+
+-- The companies each login may work with: read by PERMISSAO_EMPRESA only.
+CREATE TABLE IF NOT EXISTS "TARVO"."USUARIO_EMPRESA" (
+  "USUARIO" name NOT NULL,
+  "CODIGO_EMPRESA" numeric(4,0) NOT NULL,
+  PRIMARY KEY ("USUARIO", "CODIGO_EMPRESA"));
+REVOKE ALL ON "TARVO"."USUARIO_EMPRESA" FROM PUBLIC;
+GRANT SELECT ON "TARVO"."USUARIO_EMPRESA" TO "TARVO_ADMIN";
+
+-- Role passwords: a salted verifier, never the password. A session asks for a one-time challenge
+-- and proves it knows the password with sha256(nonce || sha256(salt || password)).
+CREATE TABLE IF NOT EXISTS oracle_bridge.role_password (
+  role name NOT NULL PRIMARY KEY,
+  salt text NOT NULL,
+  verifier text NOT NULL);
+CREATE TABLE IF NOT EXISTS oracle_bridge.role_challenge (
+  pid integer NOT NULL PRIMARY KEY,
+  backend_start timestamptz NOT NULL,
+  role name NOT NULL,
+  nonce text NOT NULL);
+REVOKE ALL ON oracle_bridge.role_password, oracle_bridge.role_challenge FROM PUBLIC;
+GRANT SELECT ON oracle_bridge.role_password TO "TARVO_ADMIN";
+GRANT SELECT, INSERT, DELETE ON oracle_bridge.role_challenge TO "TARVO_ADMIN";
+
+CREATE OR REPLACE FUNCTION oracle_bridge.backend_start() RETURNS timestamptz
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp
+AS $$ SELECT backend_start FROM pg_stat_activity WHERE pid = pg_backend_pid() $$;
+
+CREATE OR REPLACE FUNCTION oracle_bridge.role_challenge(p_role text, OUT salt text, OUT nonce text)
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  SELECT r.salt INTO salt FROM oracle_bridge.role_password r WHERE r.role = p_role;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'ORA-01919: role ''%'' does not exist', p_role USING ERRCODE = '42704';
+  END IF;
+  nonce := replace(gen_random_uuid()::text, '-', '') || replace(gen_random_uuid()::text, '-', '');
+  DELETE FROM oracle_bridge.role_challenge WHERE pid = pg_backend_pid();
+  INSERT INTO oracle_bridge.role_challenge VALUES (pg_backend_pid(), oracle_bridge.backend_start(), p_role, nonce);
+END $$;
+
+-- Checks the proof and makes the login a member of the role: the caller sets the role and ends
+-- the membership in the same transaction, so that no other session ever sees it.
+CREATE OR REPLACE FUNCTION oracle_bridge.enable_role(p_role text, p_proof text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+  v_nonce text;
+  v_verifier text;
+BEGIN
+  SELECT c.nonce INTO v_nonce FROM oracle_bridge.role_challenge c
+   WHERE c.pid = pg_backend_pid() AND c.role = p_role AND c.backend_start = oracle_bridge.backend_start();
+  DELETE FROM oracle_bridge.role_challenge WHERE pid = pg_backend_pid();
+  SELECT r.verifier INTO v_verifier FROM oracle_bridge.role_password r WHERE r.role = p_role;
+  IF v_nonce IS NULL OR v_verifier IS NULL OR p_proof IS NULL
+     OR p_proof <> encode(sha256(convert_to(v_nonce || v_verifier, 'UTF8')), 'hex') THEN
+    RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', p_role USING ERRCODE = '28P01';
+  END IF;
+  EXECUTE format('GRANT %I TO %I', p_role, session_user);
+END $$;
+
+CREATE OR REPLACE FUNCTION oracle_bridge.end_enable_role(p_role text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  EXECUTE format('REVOKE %I FROM %I', p_role, session_user);
+END $$;
+
+-- A number as Oracle writes it into text: "74.9", ".5", "-.25", "3".
+CREATE OR REPLACE FUNCTION oracle_bridge.number_text(p numeric) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
+AS $$
+  SELECT CASE WHEN t LIKE '%.%' THEN regexp_replace(regexp_replace(rtrim(rtrim(t, '0'), '.'), '^(-?)0\.', '\1.'), '^-?$', '0')
+              ELSE t END
+    FROM (SELECT p::text AS t) s
+$$;
+
+-- PostgreSQL's TO_CHAR with Oracle's overflow: one "#" per mask character plus one for the sign.
+CREATE OR REPLACE FUNCTION oracle_bridge.to_char_number(p numeric, p_mask text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$
+  SELECT CASE WHEN r LIKE '%#%' THEN repeat('#', length(p_mask) - CASE WHEN upper(p_mask) LIKE 'FM%' THEN 2 ELSE 0 END + 1) ELSE r END
+    FROM (SELECT to_char(p, p_mask) AS r) s
+$$;
+
+ALTER FUNCTION oracle_bridge.role_challenge(text) OWNER TO "TARVO_ADMIN";
+ALTER FUNCTION oracle_bridge.enable_role(text, text) OWNER TO "TARVO_ADMIN";
+ALTER FUNCTION oracle_bridge.end_enable_role(text) OWNER TO "TARVO_ADMIN";
+REVOKE ALL ON ALL FUNCTIONS IN SCHEMA oracle_bridge FROM PUBLIC;
+GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA oracle_bridge TO PUBLIC;
+
+-- The session's company in force lives in the session's own settings: no other session sees it.
+CREATE OR REPLACE FUNCTION "TARVO"."PKG_TARVO.SET_EMPRESA"(p_empresa numeric) RETURNS void
+LANGUAGE plpgsql VOLATILE
+AS $$ BEGIN PERFORM set_config('tarvo.empresa', COALESCE(p_empresa::text, 'null'), false); END $$;
+
+CREATE OR REPLACE FUNCTION "TARVO"."PKG_TARVO.GET_EMPRESA"() RETURNS numeric
+LANGUAGE sql STABLE
+AS $$
+  SELECT CASE WHEN s IS NULL OR s = '' THEN 0 WHEN s = 'null' THEN NULL ELSE s::numeric END
+    FROM current_setting('tarvo.empresa', true) s
+$$;
+
+-- The session's language settings: numbers with a decimal point and a comma between thousands,
+-- dates day first, as the module's statements expect them.
+CREATE OR REPLACE FUNCTION "TARVO"."SET_NLS_PARAMETERS"() RETURNS void
+LANGUAGE plpgsql VOLATILE
+AS $$ BEGIN PERFORM set_config('lc_numeric', 'C', false), set_config('DateStyle', 'ISO, DMY', false); END $$;
+
+CREATE OR REPLACE FUNCTION "TARVO"."PERMISSAO_EMPRESA"(p_empresa numeric) RETURNS numeric
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT CASE WHEN EXISTS (SELECT 1 FROM "TARVO"."USUARIO_EMPRESA" u
+                            WHERE u."USUARIO" = session_user AND u."CODIGO_EMPRESA" = p_empresa)
+              THEN 1 ELSE 0 END::numeric
+$$;
+ALTER FUNCTION "TARVO"."PERMISSAO_EMPRESA"(numeric) OWNER TO "TARVO_ADMIN";
+
+-- Traceability codes, printed as "ssss/dd/mm/yy-OO-O-O": the lot's SIF code, the slaughter (else
+-- production) date, the company, the weekday (1 = Monday) and a check digit over the digits
+-- before it (weights 2 to 9 from the right, sum times ten modulo eleven, modulo ten). A label
+-- stores the lot part "ssssddmmyy".
+CREATE OR REPLACE FUNCTION "TARVO_PCP"."PKG_PARAMETROS.MONTA_CODIGO"(p_empresa integer, p_sif integer, p_data date) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT
+AS $$
+DECLARE
+  head text := lpad(p_sif::text, 4, '0') || '/' || to_char(p_data, 'DD/MM/YY') || '-' || lpad(p_empresa::text, 2, '0')
+               || '-' || extract(isodow FROM p_data)::integer::text;
+  total integer := 0;
+  weight integer := 2;
+  c text;
+BEGIN
+  FOR i IN REVERSE length(head)..1 LOOP
+    c := substr(head, i, 1);
+    IF c BETWEEN '0' AND '9' THEN
+      total := total + c::integer * weight;
+      weight := CASE WHEN weight = 9 THEN 2 ELSE weight + 1 END;
+    END IF;
+  END LOOP;
+  RETURN head || '-' || ((total * 10) % 11 % 10)::text;
+END $$;
+
+CREATE OR REPLACE FUNCTION "TARVO_PCP"."PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE"(p_empresa numeric, p_sif numeric, p_data timestamp)
+RETURNS text
+LANGUAGE sql IMMUTABLE STRICT
+AS $$
+  SELECT "TARVO_PCP"."PKG_PARAMETROS.MONTA_CODIGO"(mod(trunc(abs(p_empresa)), 100)::integer, mod(trunc(abs(p_sif)), 10000)::integer,
+                                                  p_data::date)
+$$;
+
+CREATE OR REPLACE FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(p_empresa numeric, p_rastreabilidade text)
+RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT
+AS $$
+DECLARE
+  t text := btrim(p_rastreabilidade, E' \t\n\r\f\v');
+  d date;
+BEGIN
+  IF t !~ '^[0-9]{10}$' THEN
+    RETURN NULLIF(t, '');
+  END IF;
+  BEGIN
+    d := make_date(2000 + substr(t, 9, 2)::integer, substr(t, 7, 2)::integer, substr(t, 5, 2)::integer);
+  EXCEPTION WHEN datetime_field_overflow OR invalid_datetime_format THEN
+    RETURN t;
+  END;
+  RETURN "TARVO_PCP"."PKG_PARAMETROS.MONTA_CODIGO"(mod(trunc(abs(p_empresa)), 100)::integer, substr(t, 1, 4)::integer, d);
+END $$;
+
+REVOKE ALL ON ALL FUNCTIONS IN SCHEMA "TARVO", "TARVO_PCP" FROM PUBLIC;
+GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA "TARVO", "TARVO_PCP" TO "TARVO_USER";
