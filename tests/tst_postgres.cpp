@@ -165,7 +165,7 @@ private Q_SLOTS:
             << QStringLiteral("select codigo_empresa, TARVO.PERMISSAO_EMPRESA(codigo_empresa), user from tarvo_fis.empresa order by 1");
         QTest::newRow("traceability codes")
             << QStringLiteral("select distinct tarvo_pcp.pkg_parametros.REFORMATA_COD_RASTREABILIDADE(it.codigo_empresa, it.rastreabilidade)"
-                              " from tarvo_pcp.item_tabela_pcp it where rownum <= 50 order by 1");
+                              " from tarvo_pcp.item_tabela_pcp it order by 1");
         QTest::newRow("'' is null, substr and lpad as Oracle's")
             << QStringLiteral("select sigla, substr(descricao, -4), substr(descricao, 0, 3), lpad(sigla, 4, '*'), length(''), nvl('', 'vazio'),"
                               " instr(descricao, 'A'), greatest(id_destino_abate, null), mod(id_destino_abate, 0)"

@@ -107,6 +107,23 @@ bool hasAggregate(const SqlExpr& e)
     return std::any_of(e.args.begin(), e.args.end(), [](const SqlExprPtr& a) { return hasAggregate(*a); });
 }
 
+// The arguments of text functions, to which Oracle hands a number or a date as text.
+bool textArgument(SubstituteFunctions::Id id, int i)
+{
+    using Id = SubstituteFunctions::Id;
+    switch (id) {
+    case Id::Upper:
+    case Id::Lower:
+    case Id::Replace:
+    case Id::Length:
+    case Id::Instr: return true;
+    case Id::Substr: return i == 0;
+    case Id::Lpad:
+    case Id::Rpad: return i != 1;
+    default: return false;
+    }
+}
+
 bool isRownum(const SqlExpr& e)
 {
     return e.kind == SqlExpr::Kind::Column && e.parts.size() == 1 && e.parts[0] == QLatin1String("ROWNUM");
@@ -834,6 +851,19 @@ OracleTranslator::Emitted OracleTranslator::tableCall(const Call& c, const Subst
     // SQLite's max() and min() of one argument are the aggregates.
     if (c.count() == 1 && (f.id == SubstituteFunctions::Id::Greatest || f.id == SubstituteFunctions::Id::Least))
         return {c.sql[0], type};
+    if (c.target == Target::Postgres) {
+        // Oracle makes text of a number or a date where a text function wants it.
+        QStringList args = c.sql;
+        for (int i = 0; i < c.count(); ++i) {
+            if (!textArgument(f.id, i))
+                continue;
+            if (c.args[size_t(i)].type.kind == Number)
+                args[i] = PostgresForms::numberText(args[i]);
+            else if (c.args[size_t(i)].type.kind == Date)
+                args[i] = PostgresForms::dateText(args[i]);
+        }
+        return {functionCall(c.target, f.id, args), type};
+    }
     return {functionCall(c.target, f.id, c.sql), type};
 }
 
