@@ -4,6 +4,7 @@
 #
 #   bash scripts/pg-server.sh start DIR [--tool PATH] [--boxes N] [--date YYYY-MM-DD]
 #   bash scripts/pg-server.sh stop DIR
+#   bash scripts/pg-server.sh restart DIR
 #
 # start initialises a cluster (in DIR/data; as root, in a folder of the user postgres under /tmp
 # whose path DIR/data-path holds, since PostgreSQL refuses to run as root and the user postgres
@@ -12,11 +13,12 @@
 # With --tool (the built `preembarque` program) it also writes a demo day into the server with
 # `preembarque demo-db --postgres`: DIR/demo/connect.txt is then the module's connection text
 # and DIR/demo/preembarque.conf its deployment settings. The last line printed is the path of
-# the connection text. stop stops the server; the folder stays for inspection.
+# the connection text. stop stops the server; the folder stays for inspection. restart stops and
+# starts it again with the same settings, as maintenance does.
 set -euo pipefail
 
 usage() {
-  sed -n '4,5p' "$0" | sed 's/^# *//' >&2
+  sed -n '4,6p' "$0" | sed 's/^# *//' >&2
   exit 2
 }
 [ $# -ge 2 ] || usage
@@ -62,6 +64,7 @@ stop() {
 
 case "$action" in
   stop) stop; exit 0 ;;
+  restart) as_owner "$bindir/pg_ctl" -D "$(data_dir)" -l "$(data_dir)/server.log" -m fast -w restart >/dev/null; exit 0 ;;
   start) ;;
   *) usage ;;
 esac

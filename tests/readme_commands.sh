@@ -14,6 +14,7 @@ mkdir -p "$release/tools" "$release/host" "$release/src/module"
 ln -s "$tool" "$release/tools/preembarque"
 ln -s "$host" "$release/host/preembarque-host"
 ln -s "$library" "$release/src/module/libpreembarque.so"
+ln -s "$(cd "$(dirname "$readme")" && pwd)/scripts" "$root/scripts"
 "$tool" demo-db --out "$release/demo" --boxes 300 --date "$(date +%F)" > /dev/null 2>&1 || { echo "demo-db failed"; exit 1; }
 
 # The blocks, one file each.
@@ -40,5 +41,7 @@ for block in "${blocks[@]}"; do
     failed=1
   fi
 done
+# A server a block started and did not stop, because a command after the start failed.
+[ -d "$release/postgres" ] && bash "$root/scripts/pg-server.sh" stop "$release/postgres"
 [ "$failed" = 0 ] || exit 1
 echo "${#blocks[@]} README block(s) ran as written"

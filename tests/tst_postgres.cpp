@@ -199,6 +199,24 @@ private Q_SLOTS:
         QCOMPARE(quoted, QStringLiteral("O'Brien \\ ; --x"));
     }
 
+    // ROWID: a column of text that tells the rows of one table apart, hidden by the dialogs.
+    void rowid()
+    {
+        const QString sql = QStringLiteral("select rowid, descricao \"Nome\" from tarvo_pec.destino_abate order by 2");
+        const QStringList rows = SubstituteFixture::rows(*m_pg->DBXConnection, sql).split(QLatin1Char(';'));
+        QStringList ids, names;
+        for (const QString& row : rows) {
+            ids << row.section(QLatin1Char('|'), 0, 0);
+            names << row.section(QLatin1Char('|'), 1);
+        }
+        QVERIFY(!ids.contains(QStringLiteral("~")));
+        QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), int(ids.size()));
+        QStringList expected;
+        for (const QString& row : SubstituteFixture::rows(*m_sub->DBXConnection, sql).split(QLatin1Char(';')))
+            expected << row.section(QLatin1Char('|'), 1);
+        QCOMPARE(names, expected);
+    }
+
     // The set-up on every connect: role, language settings, the company in force, the clock.
     void sessionSetUp()
     {

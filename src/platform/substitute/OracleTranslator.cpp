@@ -148,7 +148,7 @@ QString OracleTranslator::functionCall(Target target, SubstituteFunctions::Id id
 void OracleTranslator::unsupported(const QString& construct)
 {
     throw DatabaseError(QStringLiteral("ORA-03001"),
-                        QStringLiteral("unimplemented feature: the substitute server does not handle %1").arg(construct));
+                        QStringLiteral("unimplemented feature: the statement bridge does not handle %1").arg(construct));
 }
 
 void OracleTranslator::invalidIdentifier(const QString& name)

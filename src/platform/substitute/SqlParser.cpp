@@ -104,7 +104,7 @@ void SqlParser::fail(const QString& what) const
 void SqlParser::unsupported(const QString& construct) const
 {
     throw DatabaseError(QStringLiteral("ORA-03001"),
-                        QStringLiteral("unimplemented feature: the substitute server does not handle %1").arg(construct));
+                        QStringLiteral("unimplemented feature: the statement bridge does not handle %1").arg(construct));
 }
 
 QString SqlParser::name(const SqlToken& token) const

@@ -1,0 +1,299 @@
+// Many workstations, one server: the report window against the real PostgreSQL server when the
+// server side goes wrong on a busy day. A DBA ends the module's session, the server restarts for
+// maintenance, another session's lock holds the report's rows past the statement timeout: the
+// user gets the error box with the server's message, no half-built preview stays open, and the
+// next click works. The role password stays out of the server's statement log, and what the
+// session set-up writes stays in its own session.
+
+#include "Connection.h"
+#include "ConnectionParams.h"
+#include "DatabaseError.h"
+#include "DeploymentSettings.h"
+#include "DriverRegistry.h"
+#include "PostgresDialect.h"
+#include "PostgresServer.h"
+#include "PreEmbarqueModule.h"
+#include "QtSqlDriverSession.h"
+#include "ReportViewer.h"
+#include "ScopedInteraction.h"
+#include "TCF_Preview7.h"
+#include "TF_RControlePreEmbarque.h"
+#include "TGlobal_Library.h"
+#include "DBLookupComboBox.h"
+#include "DateEdit.h"
+
+#include <QProcess>
+#include <QToolButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+QString pgDir()
+{
+    return qEnvironmentVariable("PREEMBARQUE_PG_DIR");
+}
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+// Where the test acts as the DBA does: right before the module sends a statement.
+std::function<void(const QString& sql)>& beforeStatement()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// The module's real PostgreSQL session, watched.
+class WatchedSession : public DriverSession
+{
+public:
+    void open(const ConnectionParams& params) override { m_session.open(params); }
+    std::unique_ptr<DriverCursor> execute(const QString& sql, const BindList& binds) override
+    {
+        if (beforeStatement())
+            beforeStatement()(sql);
+        return m_session.execute(sql, binds);
+    }
+
+private:
+    QtSqlDriverSession m_session{std::make_unique<PostgresDialect>()};
+};
+
+// The superuser's own session, outside the module.
+class Dba
+{
+public:
+    Dba()
+    {
+        const ConnectionParams admin = ConnectionParams::parse(readFile(pgDir() + QStringLiteral("/admin.txt")));
+        const PostgresDialect::Address a = PostgresDialect::parseAddress(admin.value(QStringLiteral("SERVER NAME")));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("dba"));
+        db.setHostName(a.host);
+        db.setPort(a.port);
+        db.setDatabaseName(a.database);
+        db.setUserName(admin.value(QStringLiteral("USER NAME")));
+        db.setPassword(admin.value(QStringLiteral("PASSWORD")));
+        db.open();
+    }
+    ~Dba()
+    {
+        QSqlDatabase::database(QStringLiteral("dba"), false).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("dba"));
+    }
+    // The first value of the statement's first row, or the error.
+    QString run(const QString& sql)
+    {
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("dba"), false);
+        if (!db.isOpen() && !db.open())
+            return QStringLiteral("error: ") + db.lastError().text();
+        QSqlQuery q(db);
+        if (!q.exec(sql)) {
+            // A restart ends this session too: once more on a new one.
+            db.close();
+            if (!db.open() || !q.exec(sql))
+                return QStringLiteral("error: ") + q.lastError().text();
+        }
+        return q.next() ? q.value(0).toString() : QString();
+    }
+    // Ends every session the module has open, as pg_terminate_backend from a DBA's console.
+    int endModuleSessions()
+    {
+        return run(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                                  " WHERE usename = 'DEMO' AND application_name = 'preembarque'"))
+            .toInt();
+    }
+};
+
+struct Preview
+{
+    bool opened = false;
+    bool leftOpen = false;
+    int pages = 0;
+};
+
+} // namespace
+
+class PostgresFaultsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScopedInteraction> m_ui;
+    std::unique_ptr<Dba> m_dba;
+    QTemporaryDir m_dir;
+    QString m_settings; // the demo's settings with a short statement timeout
+
+    QStringList errors() const { return m_ui->texts(ScopedInteraction::Box::Error); }
+
+    Preview clickVisualiza(TF_RControlePreEmbarque& form)
+    {
+        Preview seen;
+        m_ui->onModal = [&](QDialog* dialog) {
+            auto* preview = static_cast<TCF_Preview7*>(dialog);
+            seen.opened = true;
+            preview->show();
+            while (preview->isVisible() && (!preview->executed() || preview->ppViewer1->isGenerating()))
+                QApplication::processEvents();
+            seen.leftOpen = preview->isVisible();
+            seen.pages = preview->ppViewer1->pageCount();
+            preview->close();
+            return 0;
+        };
+        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+        return seen;
+    }
+
+    void openWindow(TF_RControlePreEmbarque& form)
+    {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.cxDateEditData->setDate(QDate(2024, 3, 5));
+        form.DBLookupComboBox1->setKeyValue(2);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (pgDir().isEmpty())
+            QSKIP("PREEMBARQUE_PG_DIR is not set: run through CTest, which starts the server first");
+        m_dba = std::make_unique<Dba>();
+        QCOMPARE(m_dba->run(QStringLiteral("SELECT 1")), QStringLiteral("1"));
+        m_settings = m_dir.filePath(QStringLiteral("preembarque.conf"));
+        QFile settings(m_settings);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        settings.write(readFile(pgDir() + QStringLiteral("/demo/preembarque.conf")).toUtf8() + "statement_timeout = 2\n");
+        settings.close();
+        qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_settings));
+        DriverRegistry::add(QStringLiteral("watched"), [] { return std::make_unique<WatchedSession>(); });
+    }
+
+    void init()
+    {
+        m_ui = std::make_unique<ScopedInteraction>();
+        beforeStatement() = nullptr;
+        PreEmbarqueModule::load();
+        Global_Library->DBXConnection->setDriverName(QStringLiteral("watched"));
+        const QByteArray text = readFile(pgDir() + QStringLiteral("/demo/connect.txt")).toLocal8Bit();
+        PreEmbarqueModule::synchronise(text.constData());
+        QCOMPARE(QString::fromLocal8Bit(PreEmbarqueModule::lastError()), QString());
+    }
+
+    void cleanup()
+    {
+        beforeStatement() = nullptr;
+        PreEmbarqueModule::unload();
+        m_ui.reset();
+    }
+
+    void faults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("previewOpened");
+        QTest::addColumn<QString>("error");
+        const QString lost =
+            QStringLiteral("ORA-03113: end-of-file on communication channel (PostgreSQL 57P01: terminating connection due to administrator command)");
+        QTest::newRow("a DBA ends the session between two statements") << "terminate before" << false << lost;
+        QTest::newRow("a DBA ends the session in the middle of the code lists") << "terminate at the second code list" << true << lost;
+        QTest::newRow("the server restarts while the window is open") << "restart" << false << lost;
+        QTest::newRow("another session's lock holds the rows past the statement timeout")
+            << "lock" << false << "ORA-01013: user requested cancel of current operation (PostgreSQL 57014: canceling statement due to statement timeout)";
+    }
+
+    void faults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, previewOpened);
+        QFETCH(QString, error);
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        openWindow(form);
+        QSqlDatabase locker;
+        if (fault == QLatin1String("terminate before")) {
+            QVERIFY(m_dba->endModuleSessions() > 0);
+        } else if (fault == QLatin1String("terminate at the second code list")) {
+            beforeStatement() = [this, codeLists = 0](const QString& sql) mutable {
+                if (sql.contains(QLatin1String("SELECT DISTINCT v.codigo_rastreabilidade")) && ++codeLists == 2)
+                    m_dba->endModuleSessions();
+            };
+        } else if (fault == QLatin1String("restart")) {
+            QCOMPARE(QProcess::execute(QStringLiteral("bash"), {QStringLiteral(PREEMBARQUE_PG_SCRIPT), QStringLiteral("restart"), pgDir()}), 0);
+        } else {
+            // A second superuser session takes the orders table and keeps it.
+            locker = QSqlDatabase::cloneDatabase(QSqlDatabase::database(QStringLiteral("dba"), false), QStringLiteral("locker"));
+            QVERIFY(locker.open());
+            QSqlQuery lock(locker);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+            QVERIFY(lock.exec(QStringLiteral("LOCK TABLE \"TARVO_VEN\".\"PEDIDO\" IN ACCESS EXCLUSIVE MODE")));
+        }
+
+        QElapsedTimer timer;
+        timer.start();
+        const Preview failed = clickVisualiza(form);
+        QCOMPARE(errors(), QStringList{error});
+        QCOMPARE(failed.opened, previewOpened);
+        QVERIFY2(!failed.leftOpen, "no half-built preview stays on screen");
+        QVERIFY(!CF_Preview7);
+        if (fault == QLatin1String("lock")) {
+            // Cancelled by the server itself after the timeout: nothing of the module's still runs there.
+            QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+            QCOMPARE(m_dba->run(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'DEMO' AND state = 'active'")),
+                     QStringLiteral("0"));
+            QSqlQuery(locker).exec(QStringLiteral("ROLLBACK"));
+            locker.close();
+        }
+        locker = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+
+        // The next click works, without restarting the host.
+        beforeStatement() = nullptr;
+        m_ui->boxes.clear();
+        const Preview back = clickVisualiza(form);
+        QCOMPARE(errors(), QStringList());
+        QVERIFY(back.opened);
+        QVERIFY(back.pages > 0);
+        QVERIFY(form.isVisible());
+    }
+
+    // With every statement logged, the log holds neither the role password nor the login's.
+    void passwordsStayOutOfTheLog()
+    {
+        m_dba->run(QStringLiteral("ALTER SYSTEM SET log_statement = 'all'"));
+        m_dba->run(QStringLiteral("SELECT pg_reload_conf()"));
+        const QString logFile = readFile(pgDir() + QStringLiteral("/data-path")).trimmed() + QStringLiteral("/server.log");
+        const qint64 logStart = QFileInfo(logFile).size();
+        Global_Library->DBXConnection->close();
+        Global_Library->SetEmpresa(1); // connects again: the whole set-up, logged
+        m_dba->run(QStringLiteral("ALTER SYSTEM RESET log_statement"));
+        m_dba->run(QStringLiteral("SELECT pg_reload_conf()"));
+
+        QFile log(logFile);
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(logFile));
+        log.seek(logStart);
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(logged.contains(QLatin1String("oracle_bridge.enable_role")), "the set-up was not logged");
+        const QString rolePassword = DeploymentSettings::load().rolePassword();
+        const ConnectionParams demo = ConnectionParams::parse(readFile(pgDir() + QStringLiteral("/demo/connect.txt")));
+        QVERIFY(!logged.contains(rolePassword));
+        QVERIFY(!logged.contains(demo.value(QStringLiteral("PASSWORD"))));
+    }
+
+    // The set-up's writes stay in their session: no login keeps the role, no challenge is left over.
+    void nothingLeaks()
+    {
+        QCOMPARE(GetEmpresaPadrao().toInt(), 1);
+        QCOMPARE(m_dba->run(QStringLiteral("SELECT pg_has_role('DEMO', 'TARVO_USER', 'MEMBER')")), QStringLiteral("false"));
+        QCOMPARE(m_dba->run(QStringLiteral("SELECT count(*) FROM oracle_bridge.role_challenge c JOIN pg_stat_activity a ON a.pid = c.pid"
+                                           " WHERE a.usename = 'DEMO'")),
+                 QStringLiteral("0"));
+        QCOMPARE(m_dba->run(QStringLiteral("SELECT current_setting('tarvo.empresa', true)")), QString());
+    }
+};
+
+QTEST_MAIN(PostgresFaultsTest)
+#include "tst_postgres_faults.moc"
