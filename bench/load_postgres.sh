@@ -15,9 +15,10 @@ counts=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-server=$(sed -n 's|^SERVER NAME=//\([^/]*\)/\(.*\)\r\{0,1\}$|\1 \2|p' "$pg/admin.txt")
+admin=$(tr -d '\r' < "$pg/admin.txt")
+server=$(sed -n 's|^SERVER NAME=//\([^/]*\)/\(.*\)$|\1 \2|p' <<< "$admin")
 host=${server%%:*} rest=${server#*:} port=${rest%% *} database=${server##* }
-PGPASSWORD=$(sed -n 's/^PASSWORD=\(.*\)\r\{0,1\}$/\1/p' "$pg/admin.txt")
+PGPASSWORD=$(sed -n 's/^PASSWORD=//p' <<< "$admin")
 export PGPASSWORD
 connections() {
   psql -h "$host" -p "$port" -U postgres -d "$database" -qAt \

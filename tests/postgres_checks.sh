@@ -70,6 +70,8 @@ variant() { # a copy of the connection text with one line changed
 dead=$((port + 1))
 while (exec 3<>"/dev/tcp/127.0.0.1/$dead") 2>/dev/null; do dead=$((dead + 1)); done
 export PREEMBARQUE_CONFIG=$pg_conf
+# The server's PERMISSAO_EMPRESA answers for the login's rights.
+expect 1 "The user DEMO may not work with company 3" "$tool" rows --connect "$pg_connect" --data $day --empresa 3
 expect 1 "ORA-12541: TNS:no listener" "$tool" companies --connect "$(variant "s|:$port/|:$dead/|")"
 expect 1 "ORA-01017: invalid username/password; logon denied" "$tool" companies --connect "$(variant 's|^PASSWORD=.*|PASSWORD=wrong\r|')"
 expect 1 "ORA-12514" "$tool" companies --connect "$(variant "s|/tarvo\r|/nada\r|")"

@@ -13,8 +13,8 @@
 #include "PostgresDialect.h"
 #include "PostgresServer.h"
 #include "PreEmbarqueModule.h"
+#include "PreviewSeen.h"
 #include "QtSqlDriverSession.h"
-#include "ReportViewer.h"
 #include "ScopedInteraction.h"
 #include "TCF_Preview7.h"
 #include "TF_RControlePreEmbarque.h"
@@ -23,7 +23,6 @@
 #include "DateEdit.h"
 
 #include <QProcess>
-#include <QToolButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -110,12 +109,6 @@ public:
     }
 };
 
-struct Preview
-{
-    bool opened = false;
-    bool leftOpen = false;
-    int pages = 0;
-};
 
 } // namespace
 
@@ -131,23 +124,7 @@ private:
 
     QStringList errors() const { return m_ui->texts(ScopedInteraction::Box::Error); }
 
-    Preview clickVisualiza(TF_RControlePreEmbarque& form)
-    {
-        Preview seen;
-        m_ui->onModal = [&](QDialog* dialog) {
-            auto* preview = static_cast<TCF_Preview7*>(dialog);
-            seen.opened = true;
-            preview->show();
-            while (preview->isVisible() && (!preview->executed() || preview->ppViewer1->isGenerating()))
-                QApplication::processEvents();
-            seen.leftOpen = preview->isVisible();
-            seen.pages = preview->ppViewer1->pageCount();
-            preview->close();
-            return 0;
-        };
-        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
-        return seen;
-    }
+    PreviewSeen clickVisualiza(TF_RControlePreEmbarque& form) { return PreviewSeen::clickVisualiza(*m_ui, form); }
 
     void openWindow(TF_RControlePreEmbarque& form)
     {
@@ -234,7 +211,7 @@ private Q_SLOTS:
 
         QElapsedTimer timer;
         timer.start();
-        const Preview failed = clickVisualiza(form);
+        const PreviewSeen failed = clickVisualiza(form);
         QCOMPARE(errors(), QStringList{error});
         QCOMPARE(failed.opened, previewOpened);
         QVERIFY2(!failed.leftOpen, "no half-built preview stays on screen");
@@ -253,7 +230,7 @@ private Q_SLOTS:
         // The next click works, without restarting the host.
         beforeStatement() = nullptr;
         m_ui->boxes.clear();
-        const Preview back = clickVisualiza(form);
+        const PreviewSeen back = clickVisualiza(form);
         QCOMPARE(errors(), QStringList());
         QVERIFY(back.opened);
         QVERIFY(back.pages > 0);

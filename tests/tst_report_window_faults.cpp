@@ -8,7 +8,7 @@
 #include "DeploymentSettings.h"
 #include "DriverRegistry.h"
 #include "PreEmbarqueModule.h"
-#include "ReportViewer.h"
+#include "PreviewSeen.h"
 #include "ScopedInteraction.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
@@ -17,7 +17,6 @@
 #include "TF_RControlePreEmbarque.h"
 #include "TGlobal_Library.h"
 
-#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -68,14 +67,6 @@ private:
     bool m_dead = false;
 };
 
-// What one click on Visualiza showed.
-struct Preview
-{
-    bool opened = false;
-    bool leftOpen = false;
-    int pages = 0;
-};
-
 } // namespace
 
 class ReportWindowFaultsTest : public QObject
@@ -88,24 +79,7 @@ private:
 
     QStringList errors() const { return m_ui->texts(ScopedInteraction::Box::Error); }
 
-    // Clicks Visualiza as a user does and waits for the preview, if one opens, to finish its pages.
-    Preview clickVisualiza(TF_RControlePreEmbarque& form)
-    {
-        Preview seen;
-        m_ui->onModal = [&](QDialog* dialog) {
-            auto* preview = static_cast<TCF_Preview7*>(dialog);
-            seen.opened = true;
-            preview->show();
-            while (preview->isVisible() && (!preview->executed() || preview->ppViewer1->isGenerating()))
-                QApplication::processEvents();
-            seen.leftOpen = preview->isVisible();
-            seen.pages = preview->ppViewer1->pageCount();
-            preview->close();
-            return 0;
-        };
-        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
-        return seen;
-    }
+    PreviewSeen clickVisualiza(TF_RControlePreEmbarque& form) { return PreviewSeen::clickVisualiza(*m_ui, form); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -165,7 +139,7 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
             };
         }
 
-        const Preview failed = clickVisualiza(form);
+        const PreviewSeen failed = clickVisualiza(form);
         QCOMPARE(errors(), QStringList{"ORA-03113: end-of-file on communication channel"});
         QCOMPARE(failed.opened, previewOpened);
         QVERIFY2(!failed.leftOpen, "no half-built preview stays on screen");
@@ -174,14 +148,14 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
 
         // While the server is still down, the next click says so.
         m_ui->boxes.clear();
-        const Preview down = clickVisualiza(form);
+        const PreviewSeen down = clickVisualiza(form);
         QCOMPARE(errors(), QStringList{"ORA-12541: TNS:no listener"});
         QVERIFY(!down.opened);
 
         // Once it is back, the next click connects again and shows the whole report.
         network().down = false;
         m_ui->boxes.clear();
-        const Preview back = clickVisualiza(form);
+        const PreviewSeen back = clickVisualiza(form);
         QCOMPARE(errors(), QStringList());
         QVERIFY(back.opened);
         QCOMPARE(back.pages, 2);

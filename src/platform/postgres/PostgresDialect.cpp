@@ -3,6 +3,7 @@
 #include "DeploymentSettings.h"
 #include "OracleTranslator.h"
 #include "PostgresForms.h"
+#include "SetRoleStatement.h"
 #include "SqlParser.h"
 
 #include <QCryptographicHash>
@@ -225,18 +226,10 @@ DatabaseError PostgresDialect::error(const QSqlError& e) const
 
 bool PostgresDialect::runItself(QSqlDatabase& db, const QString& sql)
 {
-    static const QRegularExpression setRoleStart(QStringLiteral("^\\s*SET\\s+ROLE\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (!setRoleStart.match(sql).hasMatch())
+    SetRoleStatement statement;
+    if (!SetRoleStatement::read(sql, statement))
         return false;
-    // Read by hand rather than parsed, so that no error text can quote the password.
-    static const QRegularExpression form(
-        QStringLiteral("^\\s*SET\\s+ROLE\\s+(\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_$#]*)(?:\\s+IDENTIFIED\\s+BY\\s+(\"[^\"]*\"|\\S+))?\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = form.match(sql);
-    if (!m.hasMatch())
-        throw DatabaseError(QStringLiteral("ORA-00900"), QStringLiteral("invalid SQL statement: malformed SET ROLE"));
-    auto unquote = [](const QString& s) { return s.startsWith(QLatin1Char('"')) ? s.mid(1, s.size() - 2) : s.toUpper(); };
-    setRole(db, unquote(m.captured(1)), m.captured(2).isEmpty() ? QString() : unquote(m.captured(2)));
+    setRole(db, statement.role, statement.password);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "OracleTranslator.h"
 #include "PasswordHash.h"
 #include "SessionState.h"
+#include "SetRoleStatement.h"
 #include "SqlParser.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
@@ -13,7 +14,6 @@
 #include "SubstituteServer.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <cmath>
 #include <cstdlib>
 
@@ -182,23 +182,14 @@ void SubstituteSession::startStatement()
                                  .addSecs(offset);
 }
 
-void SubstituteSession::setRole(const QString& sql)
+void SubstituteSession::setRole(const SetRoleStatement& statement)
 {
-    // Read by hand rather than tokenised, so that no error text can quote the password.
-    static const QRegularExpression form(
-        QStringLiteral("^\\s*SET\\s+ROLE\\s+(\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_$#]*)(?:\\s+IDENTIFIED\\s+BY\\s+(\"[^\"]*\"|\\S+))?\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = form.match(sql);
-    if (!m.hasMatch())
-        throw DatabaseError(QStringLiteral("ORA-00900"), QStringLiteral("invalid SQL statement: malformed SET ROLE"));
-    auto unquote = [](const QString& s) { return s.startsWith(QLatin1Char('"')) ? s.mid(1, s.size() - 2) : s.toUpper(); };
-    const QString role = unquote(m.captured(1));
     auto st = m_db->prepare(QStringLiteral("SELECT password_hash FROM substitute_role WHERE role = ?1"));
-    st->bind(1, role);
+    st->bind(1, statement.role);
     if (!st->step())
-        throw DatabaseError(QStringLiteral("ORA-01919"), QStringLiteral("role '%1' does not exist").arg(role));
-    if (m.captured(2).isEmpty() || !PasswordHash::verify(unquote(m.captured(2)), st->columnText(0)))
-        throw DatabaseError(QStringLiteral("ORA-01979"), QStringLiteral("missing or invalid password for role '%1'").arg(role));
+        throw DatabaseError(QStringLiteral("ORA-01919"), QStringLiteral("role '%1' does not exist").arg(statement.role));
+    if (statement.password.isEmpty() || !PasswordHash::verify(statement.password, st->columnText(0)))
+        throw DatabaseError(QStringLiteral("ORA-01979"), QStringLiteral("missing or invalid password for role '%1'").arg(statement.role));
     m_state->roleActive = true;
 }
 
@@ -250,9 +241,9 @@ std::unique_ptr<DriverCursor> SubstituteSession::execute(const QString& sql, con
     if (!m_db)
         throw DatabaseError(QStringLiteral("ORA-03114"), QStringLiteral("not connected to ORACLE"));
     SubstituteServer::trace(m_state->user, sql, binds);
-    static const QRegularExpression setRoleStart(QStringLiteral("^\\s*SET\\s+ROLE\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (setRoleStart.match(sql).hasMatch()) {
-        setRole(sql);
+    SetRoleStatement setRoleStatement;
+    if (SetRoleStatement::read(sql, setRoleStatement)) {
+        setRole(setRoleStatement);
         return nullptr;
     }
     const SqlStatement statement = SqlParser::parse(sql);

@@ -7,6 +7,7 @@
 
 class SqliteDatabase;
 struct SessionState;
+struct SetRoleStatement;
 struct SqlStatement;
 
 // A session on the substitute server. "Database" names the database file; "User_Name" and
@@ -23,7 +24,7 @@ public:
     std::unique_ptr<DriverCursor> execute(const QString& sql, const BindList& binds) override;
 
 private:
-    void setRole(const QString& sql);
+    void setRole(const SetRoleStatement& statement);
     void runBlock(const QString& sql, const SqlStatement& statement, const BindList& binds);
     void requireRole() const;
     void startStatement();
