@@ -33,9 +33,8 @@ QString BenchSupport::largeDay(int boxes)
     return dir;
 }
 
-QString BenchSupport::connectToLargeDay(int boxes)
+void BenchSupport::connectToDemo(const QString& dir)
 {
-    const QString dir = largeDay(boxes);
     qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(dir + QStringLiteral("/preembarque.conf")));
     QFile connect(dir + QStringLiteral("/connect.txt"));
     if (!connect.open(QIODevice::ReadOnly))
@@ -43,6 +42,12 @@ QString BenchSupport::connectToLargeDay(int boxes)
     const QByteArray text = connect.readAll();
     PreEmbarqueModule::load();
     PreEmbarqueModule::synchronise(text.constData());
+}
+
+QString BenchSupport::connectToLargeDay(int boxes)
+{
+    const QString dir = largeDay(boxes);
+    connectToDemo(dir);
     return dir;
 }
 

@@ -23,7 +23,6 @@
 #include "TGlobal_Library.h"
 
 #include "ConnectionParams.h"
-#include "DeploymentSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -158,13 +157,7 @@ qint64 handWrittenRun(const QString& pgDir, int* rows)
 
 int postgres(const QString& pgDir)
 {
-    qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(pgDir + QStringLiteral("/demo/preembarque.conf")));
-    QFile connect(pgDir + QStringLiteral("/demo/connect.txt"));
-    if (!connect.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(connect.fileName()));
-    const QByteArray text = connect.readAll();
-    PreEmbarqueModule::load();
-    PreEmbarqueModule::synchronise(text.constData());
+    BenchSupport::connectToDemo(pgDir + QStringLiteral("/demo"));
     PreEmbarqueReportData data(Global_Library->DBXConnection);
     data.bindReport(1.0, Day, 0.0, 0.0);
     QElapsedTimer timer;
