@@ -58,10 +58,10 @@ std::vector<ServerColumn> describe(const QSqlRecord& record)
 class QtSqlCursor : public DriverCursor
 {
 public:
-    QtSqlCursor(QSqlQuery&& query, std::vector<ServerColumn> columns, const SqlDialect& dialect)
+    QtSqlCursor(QSqlQuery&& query, std::vector<ServerColumn> columns, std::shared_ptr<const SqlDialect> dialect)
         : m_query(std::move(query))
         , m_columns(columns.empty() ? describe(m_query.record()) : std::move(columns))
-        , m_dialect(dialect)
+        , m_dialect(std::move(dialect))
     {
     }
 
@@ -71,7 +71,7 @@ public:
     {
         if (!m_query.next()) {
             if (m_query.lastError().isValid())
-                throw m_dialect.error(m_query.lastError());
+                throw m_dialect->error(m_query.lastError());
             return false;
         }
         row.resize(m_columns.size());
@@ -98,7 +98,8 @@ public:
 private:
     QSqlQuery m_query;
     std::vector<ServerColumn> m_columns;
-    const SqlDialect& m_dialect;
+    // Shared: the cursor stays readable when its session is gone.
+    std::shared_ptr<const SqlDialect> m_dialect;
 };
 
 QVariant valueOf(const BindList& binds, const QString& name)
@@ -184,5 +185,5 @@ std::unique_ptr<DriverCursor> QtSqlDriverSession::execute(const QString& sql, co
     }
     if (!query.isSelect())
         return nullptr;
-    return std::make_unique<QtSqlCursor>(std::move(query), std::move(statement.columns), *m_dialect);
+    return std::make_unique<QtSqlCursor>(std::move(query), std::move(statement.columns), m_dialect);
 }

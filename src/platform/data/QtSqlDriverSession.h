@@ -19,6 +19,6 @@ public:
     std::unique_ptr<DriverCursor> execute(const QString& sql, const BindList& binds) override;
 
 private:
-    std::unique_ptr<SqlDialect> m_dialect;
+    std::shared_ptr<SqlDialect> m_dialect;
     QString m_connectionName;
 };
