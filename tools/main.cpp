@@ -17,7 +17,7 @@
 #include "ToolSupport.h"
 #include "SubstituteServer.h"
 #include "TGlobal_Library.h"
-#include "Tquorvane.h"
+#include "DocumentEditOptions.h"
 #include "UMapeamentoDadosParaJSON.h"
 
 #include <QApplication>
