@@ -9,12 +9,14 @@
 #include "PreEmbarqueReportData.h"
 #include "Query.h"
 #include "RowSet.h"
+#include "RuntimeDirectory.h"
 #include "SessionState.h"
 #include "SqlParser.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 #include "SubstituteFunctions.h"
 #include "TGlobal_Library.h"
+#include "UtcDateTime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,7 +25,7 @@
 
 namespace {
 
-const QDateTime Day(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+const QDateTime Day = UtcDateTime::of(QDate(2024, 3, 5), QTime(0, 0));
 
 // The report statement as the substitute receives it, stepped row by row with every column read.
 qint64 directRun(const QString& databaseFile, const QString& sql, int* rows)
@@ -63,6 +65,8 @@ qint64 directRun(const QString& databaseFile, const QString& sql, int* rows)
 
 int main(int argc, char** argv)
 {
+    // A run as root or in CI has no runtime folder: one of its own, so Qt does not warn.
+    const RuntimeDirectory runtimeDirectory;
     QCoreApplication app(argc, argv);
     const int boxes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
     const QString dir = BenchSupport::connectToLargeDay(boxes);

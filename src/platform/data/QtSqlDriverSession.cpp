@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
 #include "SqlParameterScanner.h"
+#include "UtcDateTime.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -88,7 +89,7 @@ public:
             case ServerColumn::Kind::Number: row[i] = v.toDouble(); break;
             case ServerColumn::Kind::Date: {
                 const QDateTime t = v.toDateTime();
-                row[i] = QDateTime(t.date(), t.time(), Qt::UTC);
+                row[i] = UtcDateTime::of(t.date(), t.time());
                 break;
             }
             case ServerColumn::Kind::Text: row[i] = v.toString(); break;
