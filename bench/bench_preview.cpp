@@ -2,6 +2,7 @@
 // next to the time to produce every page. Run by hand: bench_preview [boxes] (default 200000)
 
 #include "BenchSupport.h"
+#include "RuntimeDirectory.h"
 #include "ScopedInteraction.h"
 #include "PreEmbarqueModule.h"
 #include "PreEmbarqueReport.h"
@@ -10,6 +11,7 @@
 #include "RowSet.h"
 #include "TCF_Preview7.h"
 #include "TGlobal_Library.h"
+#include "UtcDateTime.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,13 +47,15 @@ private:
 
 int main(int argc, char** argv)
 {
+    // A run as root or in CI has no runtime folder: one of its own, so Qt does not warn.
+    const RuntimeDirectory runtimeDirectory;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int boxes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
     BenchSupport::connectToLargeDay(boxes);
 
     PreEmbarqueReportData data(Global_Library->DBXConnection);
-    data.bindReport(1.0, QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC), 0.0, 0.0);
+    data.bindReport(1.0, UtcDateTime::of(QDate(2024, 3, 5), QTime(0, 0)), 0.0, 0.0);
     QElapsedTimer clock;
     clock.start();
     data.loadReport();

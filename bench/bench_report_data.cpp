@@ -15,12 +15,14 @@
 #include "PreEmbarqueReportData.h"
 #include "Query.h"
 #include "RowSet.h"
+#include "RuntimeDirectory.h"
 #include "SessionState.h"
 #include "SqlParser.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 #include "SubstituteFunctions.h"
 #include "TGlobal_Library.h"
+#include "UtcDateTime.h"
 
 #include "ConnectionParams.h"
 
@@ -35,7 +37,7 @@
 
 namespace {
 
-const QDateTime Day(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+const QDateTime Day = UtcDateTime::of(QDate(2024, 3, 5), QTime(0, 0));
 
 // The report statement as the substitute receives it, stepped row by row with every column read.
 qint64 directRun(const QString& databaseFile, const QString& sql, int* rows)
@@ -187,6 +189,8 @@ int postgres(const QString& pgDir)
 
 int main(int argc, char** argv)
 {
+    // A run as root or in CI has no runtime folder: one of its own, so Qt does not warn.
+    const RuntimeDirectory runtimeDirectory;
     QCoreApplication app(argc, argv);
     if (argc > 2 && qstrcmp(argv[1], "--postgres") == 0)
         return postgres(QString::fromLocal8Bit(argv[2]));

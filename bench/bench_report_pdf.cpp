@@ -9,7 +9,9 @@
 #include "PreEmbarqueReportData.h"
 #include "RecordingOutput.h"
 #include "RowSet.h"
+#include "RuntimeDirectory.h"
 #include "TGlobal_Library.h"
+#include "UtcDateTime.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -60,12 +62,14 @@ qint64 drawDirectly(const std::vector<ReportPage>& pages, const QString& path)
 
 int main(int argc, char** argv)
 {
+    // A run as root or in CI has no runtime folder: one of its own, so Qt does not warn.
+    const RuntimeDirectory runtimeDirectory;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int boxes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
     BenchSupport::connectToLargeDay(boxes);
     PreEmbarqueReportData data(Global_Library->DBXConnection);
-    data.bindReport(1.0, QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC), 0.0, 0.0);
+    data.bindReport(1.0, UtcDateTime::of(QDate(2024, 3, 5), QTime(0, 0)), 0.0, 0.0);
     QElapsedTimer timer;
     timer.start();
     data.loadReport();

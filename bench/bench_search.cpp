@@ -10,6 +10,7 @@
 #include "PreEmbarqueModule.h"
 #include "Query.h"
 #include "RowSet.h"
+#include "RuntimeDirectory.h"
 #include "ScopedInteraction.h"
 #include "TF_PesquisaGlobal_qv.h"
 #include "TGlobal_Library.h"
@@ -102,6 +103,8 @@ void typeAndReport(TF_PesquisaGlobal_qv& d, const char* label, const QString& ke
 
 int main(int argc, char** argv)
 {
+    // A run as root or in CI has no runtime folder: one of its own, so Qt does not warn.
+    const RuntimeDirectory runtimeDirectory;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int boxes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;

@@ -3,7 +3,7 @@
 // both checks agree with a plain re-computation of the two check digits.
 
 #include "FuzzCheck.h"
-#include "Tquorvane.h"
+#include "DocumentEditOptions.h"
 
 #include <vector>
 

@@ -2,7 +2,9 @@
 // its exports up by name and calls them as the ERP does: DBSyncXE with a connection text,
 // SetEmpresa when asked, then LibExit, and unloads the library.
 
+#include "CommandLine.h"
 #include "RuntimeDirectory.h"
+#include "UsageError.h"
 #include "preembarque_exports.h"
 
 #include <QCoreApplication>
@@ -12,11 +14,25 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
-const char* const usage =
-    "Usage: preembarque-host --library PATH --connect FILE [--empresa N] [--cycles N] [--open-report [--modal]]\n";
+CommandLine commandLine()
+{
+    using P = CommandLine::Presence;
+    return CommandLine(QStringLiteral("preembarque-host"),
+                       QStringLiteral("Loads the module by path, calls DBSyncXE with the connection text, SetEmpresa when asked, "
+                                      "then LibExit, and unloads the library, as the host ERP does."))
+        .value(QStringLiteral("library"), QStringLiteral("PATH"), QStringLiteral("the module's library"), P::Required)
+        .value(QStringLiteral("connect"), QStringLiteral("FILE"), QStringLiteral("the connection text handed to DBSyncXE"), P::Required)
+        .value(QStringLiteral("empresa"), QStringLiteral("N"), QStringLiteral("the company handed to SetEmpresa"))
+        .value(QStringLiteral("cycles"), QStringLiteral("N"), QStringLiteral("load-to-unload cycles (1)"))
+        .flag(QStringLiteral("open-report"), QStringLiteral("opens the report window and waits until it is closed"))
+        .flag(QStringLiteral("modal"), QStringLiteral("opens it as a modal window"))
+        .goesWith(QStringLiteral("open-report"))
+        .version(QStringLiteral(PREEMBARQUE_VERSION));
+}
 
 int fail(const QString& message)
 {
@@ -28,7 +44,7 @@ int fail(const QString& message)
 int usageError(const QString& message)
 {
     fail(message);
-    std::fputs(usage, stderr);
+    std::fputs(commandLine().helpText().toLocal8Bit().constData(), stderr);
     return 2;
 }
 
@@ -107,43 +123,32 @@ int cycle(const QString& path, const QByteArray& parameters, const QString& empr
 int main(int argc, char** argv)
 {
     const RuntimeDirectory runtimeDirectory;
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    CommandLine line = commandLine();
     QString library, connect, empresa;
     int cycles = 1;
     int openReport = 0; // 1: non-modal, 2: modal
-    for (int i = 1; i < argc; ++i) {
-        const QString option = QString::fromLocal8Bit(argv[i]);
-        if (option == QLatin1String("--open-report")) {
-            openReport = std::max(openReport, 1);
-            continue;
+    try {
+        line.parse(words);
+        if (line.versionAsked()) {
+            std::printf("preembarque-host %s\n", PREEMBARQUE_VERSION);
+            return 0;
         }
-        if (option == QLatin1String("--modal")) {
-            openReport = 2;
-            continue;
+        if (line.helpAsked()) {
+            std::fputs(line.helpText().toLocal8Bit().constData(), stdout);
+            return 0;
         }
-        if (i + 1 >= argc)
-            return usageError(QStringLiteral("%1 needs a value").arg(option));
-        const QString value = QString::fromLocal8Bit(argv[++i]);
-        if (option == QLatin1String("--library")) {
-            library = value;
-        } else if (option == QLatin1String("--connect")) {
-            connect = value;
-        } else if (option == QLatin1String("--empresa")) {
-            bool ok = false;
-            value.toDouble(&ok);
-            if (!ok)
-                return fail(QStringLiteral("--empresa needs a number, not \"%1\"").arg(value));
-            empresa = value;
-        } else if (option == QLatin1String("--cycles")) {
-            bool ok = false;
-            cycles = value.toInt(&ok);
-            if (!ok || cycles < 1)
-                return fail(QStringLiteral("--cycles needs a positive whole number, not \"%1\"").arg(value));
-        } else {
-            return usageError(QStringLiteral("unknown argument \"%1\"").arg(option));
-        }
+        library = line.text(QStringLiteral("library"));
+        connect = line.text(QStringLiteral("connect"));
+        if (line.isSet(QStringLiteral("empresa")))
+            empresa = QString::number(line.number(QStringLiteral("empresa")), 'g', 17);
+        cycles = int(line.wholeNumber(QStringLiteral("cycles"), 1, 1, std::numeric_limits<int>::max()));
+        openReport = line.isSet(QStringLiteral("modal")) ? 2 : line.isSet(QStringLiteral("open-report")) ? 1 : 0;
+    } catch (const UsageError& e) {
+        return usageError(QString::fromUtf8(e.what()));
     }
-    if (library.isEmpty() || connect.isEmpty())
-        return usageError(QStringLiteral("--library and --connect are required"));
     if (openReport > 0 && !displayAvailable())
         return fail(QStringLiteral("--open-report needs a display: DISPLAY and WAYLAND_DISPLAY are not set (or Qt is told to "
                                    "draw off screen), so nobody could see or close the report window"));

@@ -27,9 +27,16 @@ if [ "${1:-}" = "--demo" ]; then
 elif [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi
+# A package counts when it is installed for the machine's own architecture (or for all): with
+# another architecture's copy beside it (Debian's i386 Qt 5 for a 32-bit build), a name alone
+# matches that copy too, and apt-get installs the machine's own under the plain name.
+arch=$(dpkg --print-architecture)
+installed() {
+  dpkg-query -W -f='${Status} ${Architecture}\n' "$1" 2>/dev/null | grep -qxE "install ok installed ($arch|all)"
+}
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing ${#missing[@]} packages (and what they depend on): ${missing[*]}"

@@ -19,13 +19,8 @@ run() {
 }
 
 # Without Qt 5's CMake package an empty path would reach -DQT_DIR and configure Qt 6 again
-# under the Qt 5.15 name; stop before any build instead.
-qt5_config=$(find /usr/lib -path '*/cmake/Qt5/Qt5Config.cmake' -print -quit)
-if [ -z "$qt5_config" ]; then
-  echo "error: Qt 5's CMake package (Qt5Config.cmake) is missing: install the Debian package qtbase5-dev." >&2
-  exit 1
-fi
-qt5_dir=$(dirname "$qt5_config")
+# under the Qt 5.15 name: qt5-dir.sh stops before any build instead.
+qt5_dir=$(bash scripts/qt5-dir.sh)
 run build-qt6
 run build-qt5 -DQT_DIR="$qt5_dir"
 # The benchmarks are built with Qt 6 and Qt 5 so that they keep compiling; nothing runs them

@@ -23,8 +23,14 @@ expect() { # expected exit code, expected text, command...
   [ "$status" = "$code" ] || { echo "exit $status instead of $code: $*"; echo "$output"; exit 1; }
   grep -qF -- "$text" <<< "$output" || { echo "no \"$text\" in the output of $*:"; echo "$output"; exit 1; }
 }
-expect 2 'unknown argument "[--cycles"' "$host" --library "$library" --connect "$work/demo/connect.txt" "[--cycles" "50]"
-expect 2 "--empresa needs a value" "$host" --library "$library" --connect "$work/demo/connect.txt" --empresa
+expect 2 'unexpected argument "[--cycles"' "$host" --library "$library" --connect "$work/demo/connect.txt" "[--cycles" "50]"
+expect 2 "Missing value after '--empresa'." "$host" --library "$library" --connect "$work/demo/connect.txt" --empresa
+expect 2 "Unknown option 'cycle'." "$host" --library "$library" --connect "$work/demo/connect.txt" --cycle 2
+expect 2 '--cycles needs a whole number from 1 to' "$host" --library "$library" --connect "$work/demo/connect.txt" --cycles 0
+expect 2 "--modal goes with --open-report" "$host" --library "$library" --connect "$work/demo/connect.txt" --modal
+expect 2 "Usage: preembarque-host --library PATH --connect FILE [--empresa N] [--cycles N] [--open-report [--modal]]" "$host" --connect x
+expect 0 "Usage: preembarque-host --library PATH" "$host" --help
+expect 0 "preembarque-host 0." "$host" --version
 expect 1 "--open-report needs a display" "$host" --library "$library" --connect "$work/demo/connect.txt" --open-report
 
 sed 's/^PASSWORD=.*/PASSWORD=errada\r/' "$work/demo/connect.txt" > "$work/wrong.txt"

@@ -43,5 +43,15 @@ for block in "${blocks[@]}"; do
 done
 # A server a block started and did not stop, because a command after the start failed.
 [ -d "$release/postgres" ] && bash "$root/scripts/pg-server.sh" stop "$release/postgres"
+
+# The command table holds each command's arguments as the tool's own usage gives them, and
+# nothing else: "  preembarque NAME ARGUMENTS" against "| `NAME` | `ARGUMENTS` |" (pipes escaped).
+listed=$("$tool" --help | sed -n 's/^  preembarque \([a-z][a-z-]*\) \(.*\)$/| `\1` | `\2` |/p' | sed 's/ | --/ \\| --/g')
+tabled=$(awk '/^\| Command \| Arguments \|$/ { inside = 1; next } inside && /^$/ { exit } inside && !/^\|---/' "$readme")
+[ -n "$listed" ] || { echo "preembarque --help lists no commands"; failed=1; }
+if [ "$listed" != "$tabled" ]; then
+  echo "=== the README's command table differs from preembarque --help:"; diff <(echo "$tabled") <(echo "$listed")
+  failed=1
+fi
 [ "$failed" = 0 ] || exit 1
-echo "${#blocks[@]} README block(s) ran as written"
+echo "${#blocks[@]} README block(s) ran as written; the command table is the tool's usage"

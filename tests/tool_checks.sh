@@ -41,4 +41,22 @@ expect 1 "Product 123 (RETALHO BOVINO CONGELADO) has no boxes on the report of $
 expect 0 "/" "$tool" codes --connect "$connect" --data $day --produto 101
 expect 1 "PREEMBARQUE_CONFIG is not set and there is no $(dirname "$tool")/preembarque.conf" \
   env -u PREEMBARQUE_CONFIG "$tool" companies --connect "$connect"
+
+# Command lines the tool cannot follow: exit 2, what is wrong in the parser's own words or the
+# declaration's, then the usage. --help and --version answer without anything else.
+usage_error() { expect 2 "$1" "${@:2}"; expect 2 "Usage:" "${@:2}"; }
+usage_error "Unknown option 'nada'." "$tool" summary --connect "$connect" --data $day --nada 1
+usage_error "Missing value after '--connect'." "$tool" rows --data $day --connect
+usage_error "option --data is required" "$tool" summary --connect "$connect"
+usage_error "--empresa needs a whole number from 0, not \"x\"" "$tool" rows --connect "$connect" --data $day --empresa x
+usage_error "--pedido is given more than once" "$tool" rows --connect "$connect" --data $day --pedido 1 --pedido 2
+usage_error "exactly one of --pdf FILE and --png DIR is needed" "$tool" report --connect "$connect" --data $day
+usage_error "exactly one of --cpf and --cnpj is needed" "$tool" check-document --cpf --cnpj 1
+usage_error 'unexpected argument "B"' "$tool" mapping A B
+usage_error 'unknown command "nada"' "$tool" nada
+usage_error "a command is needed" "$tool"
+expect 0 "Usage: preembarque report --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N] (--pdf FILE | --png DIR)" \
+  "$tool" report --help
+expect 0 "  preembarque search-demo --connect FILE [--produto N] [--screenshot FILE]" "$tool" --help
+expect 0 "preembarque 0." "$tool" --version
 echo "tool checks passed"

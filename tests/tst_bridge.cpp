@@ -6,6 +6,7 @@
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "TraceabilityCode.h"
+#include "UtcDateTime.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -68,7 +69,7 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         QTest::newRow("nulls sort first descending") << "select uf from tarvo_fis.empresa order by uf desc" << none << "~;RS;MS";
         QTest::newRow("ROWNUM <= n") << "select * from (select codigo_empresa from tarvo_fis.empresa order by 1) where rownum <= 2" << none << "1;2";
         QTest::newRow("ROWNUM = 0 gives no rows") << "SELECT * FROM (select codigo_empresa from tarvo_fis.empresa) WHERE ROWNUM = 0" << none << "";
-        QTest::newRow("a date compares with its time of day") << "select sequencial_pedido from tarvo_ven.pedido where data_faturamento = :data order by 1" << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC)) << "10;12";
+        QTest::newRow("a date compares with its time of day") << "select sequencial_pedido from tarvo_ven.pedido where data_faturamento = :data order by 1" << QVariant(UtcDateTime::of(QDate(2024, 3, 5), QTime(0, 0))) << "10;12";
         // Numbers no int can hold reach the server's functions without an undefined cast.
         QTest::newRow("numbers beyond an int") << "select TARVO.PERMISSAO_EMPRESA(1e308), trunc(1.5, 1e308), trunc(1234.5, -1e308), trunc(1234.5, -2) from dual" << none << "0|1.5|0|1200";
         QTest::newRow("traceability code of a company beyond an int") << "select tarvo_pcp.pkg_parametros.FORMATA_COD_RASTREABILIDADE(1e308, 1e308, to_date('28/02/2024','DD/MM/YYYY')) from dual" << none << TraceabilityCode::format(36, 8336, QDate(2024, 2, 28)).toString();

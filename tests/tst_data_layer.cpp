@@ -15,6 +15,7 @@
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "TypeMapping.h"
+#include "UtcDateTime.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -182,7 +183,7 @@ private Q_SLOTS:
         q.setSql(q.sql() + QStringLiteral(" and :d is not null"));
         QCOMPARE(q.paramValue(QStringLiteral("p")).toDouble(), 30.0);
         q.setParamValue(QStringLiteral("d"), QDate(2024, 3, 5));
-        QCOMPARE(q.paramValue(QStringLiteral("d")).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC));
+        QCOMPARE(q.paramValue(QStringLiteral("d")).toDateTime(), UtcDateTime::of(QDate(2024, 3, 5), QTime(0, 0)));
         std::unique_ptr<DriverCursor> cursor = q.openCursor();
         std::vector<QVariant> row;
         QVERIFY(cursor->fetch(row));
@@ -312,8 +313,8 @@ private Q_SLOTS:
         QTest::newRow("decimal, exponent") << FieldType::Double << QVariant(1e20) << "1E+20";
         QTest::newRow("BCD") << FieldType::BCD << QVariant(-0.25) << "-0,25";
         QTest::newRow("whole number") << FieldType::Int32 << QVariant(-42) << "-42";
-        QTest::newRow("date at midnight") << FieldType::DateTime << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC)) << "05/03/2024";
-        QTest::newRow("date with time") << FieldType::DateTime << QVariant(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC)) << "05/03/2024 07:08:09";
+        QTest::newRow("date at midnight") << FieldType::DateTime << QVariant(UtcDateTime::of(QDate(2024, 3, 5), QTime(0, 0))) << "05/03/2024";
+        QTest::newRow("date with time") << FieldType::DateTime << QVariant(UtcDateTime::of(QDate(2024, 3, 5), QTime(7, 8, 9))) << "05/03/2024 07:08:09";
         QTest::newRow("text") << FieldType::String << QVariant(QStringLiteral("11.222.333/0001-81")) << "11.222.333/0001-81";
         QTest::newRow("null") << FieldType::Double << QVariant() << "";
     }
@@ -421,7 +422,7 @@ private Q_SLOTS:
                 throw ConversionError(QStringLiteral("'x' is not a valid integer value"));
             rows->setValue(2, QStringLiteral("XYZ"));
         });
-        QVERIFY_EXCEPTION_THROWN(rows->post(), ConversionError);
+        QVERIFY(!errorOf<ConversionError>([&] { rows->post(); }).isEmpty());
         QCOMPARE(rows->state(), RowSet::State::Edit);
         refuse = false;
         states.clear();

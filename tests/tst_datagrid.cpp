@@ -12,6 +12,7 @@
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<RowSet> m_rows;
     std::unique_ptr<DataSource> m_source;
     std::unique_ptr<DataGrid> m_grid;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
 
     // Columns: 0 SEL (1 for even ids), 1 ID, 2 DESCRICAO, 3 SIGLA (null for every tenth id).
     void open(int packet, DataGrid::Mode mode)
@@ -111,11 +113,17 @@ private Q_SLOTS:
     {
         m_grid = std::make_unique<DataGrid>();
         m_grid->setDataSource(m_source.get());
+        // Qt's model checks follow the grid's model through sorting, filtering, check boxes and
+        // reopening. Not in paged mode: the checker fetches packets of its own, and those tests
+        // count the packets a person's scrolling fetches.
+        if (!QByteArray(QTest::currentTestFunction()).startsWith("pagedMode"))
+            m_tester = std::make_unique<QAbstractItemModelTester>(m_grid->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         m_grid->resize(420, 240);
     }
 
     void cleanup()
     {
+        m_tester.reset();
         m_grid.reset();
         m_rows->close();
     }

@@ -10,6 +10,7 @@
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "SubstituteServer.h"
+#include "UtcDateTime.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -133,7 +134,7 @@ private Q_SLOTS:
             "where ip.sequencial_pedido = p.sequencial_pedido and il.sequencial_item_pedido = ip.sequencial_item_pedido "
             "and p.data_faturamento = :d");
         const QString withRight = QStringLiteral(" and TARVO.PERMISSAO_EMPRESA(p.codigo_empresa) = 1");
-        const BindList binds{{QStringLiteral("d"), QDateTime(Day, QTime(0, 0), Qt::UTC)}};
+        const BindList binds{{QStringLiteral("d"), UtcDateTime::of(Day, QTime(0, 0))}};
         QCOMPARE(SubstituteFixture::rows(*m_session, QStringLiteral("select count(distinct p.sequencial_pedido), count(*) ") + day, binds),
                  QStringLiteral("%1|%2").arg(m_summary.orders).arg(m_summary.boxes));
         QCOMPARE(SubstituteFixture::rows(*m_session, QStringLiteral("select count(distinct p.sequencial_pedido), count(*) ") + day + withRight, binds),

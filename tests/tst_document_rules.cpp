@@ -1,7 +1,7 @@
 // The registration number rules of the document edit and its options object, without widgets.
 
 #include "ConversionError.h"
-#include "Tquorvane.h"
+#include "DocumentEditOptions.h"
 
 #include <QtTest>
 

@@ -1,5 +1,6 @@
 // The daily operation log: file names, markers, time stamps, line ends and failure modes.
 
+#include "ErrorOf.h"
 #include "InOutError.h"
 #include "OperationLog.h"
 #include "PreEmbarqueModule.h"
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         QFETCH(QString, name);
         QDir(folder).mkpath(OperationLog::fileName(QStringLiteral("Pasta_"), March5.date()));
-        QVERIFY_EXCEPTION_THROWN(OperationLog::append(folder, QStringLiteral("x"), name, March5), InOutError);
+        QVERIFY(!errorOf<InOutError>([&] { OperationLog::append(folder, QStringLiteral("x"), name, March5); }).isEmpty());
     }
 
     void saveLogWritesBesideTheExecutable()

@@ -11,6 +11,7 @@
 #include "SubstituteFixture.h"
 #include "SubstituteServer.h"
 #include "TGlobal_Library.h"
+#include "UtcDateTime.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -189,7 +190,7 @@ private Q_SLOTS:
         const QString sql = QStringLiteral("select count(*) from tarvo_ven.pedido p where p.codigo_empresa = :empresa and "
                                            "p.data_faturamento = :data and p.sequencial_pedido = decode(:pedido, 0, p.sequencial_pedido, :pedido)");
         const BindList binds{{QStringLiteral("empresa"), 1.0},
-                             {QStringLiteral("data"), QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC)},
+                             {QStringLiteral("data"), UtcDateTime::of(QDate(2024, 3, 5), QTime(0, 0))},
                              {QStringLiteral("pedido"), 0.0}};
         const QString rows = SubstituteFixture::rows(*m_pg->DBXConnection, sql, binds);
         QCOMPARE(rows, SubstituteFixture::rows(*m_sub->DBXConnection, sql, binds));
@@ -233,7 +234,7 @@ private Q_SLOTS:
         // A reconnect starts again from DEFAULT COMPANY.
         pg->DBXConnection->close();
         QCOMPARE(GetEmpresaPadrao().toInt(), 105);
-        const qint64 skew = GetDataHoraServidor().secsTo(QDateTime(QDate::currentDate(), QTime::currentTime(), Qt::UTC));
+        const qint64 skew = GetDataHoraServidor().secsTo(UtcDateTime::of(QDate::currentDate(), QTime::currentTime()));
         QVERIFY2(qAbs(skew) < 10, qPrintable(QString::number(skew)));
         Global_Library = nullptr;
     }

@@ -21,6 +21,7 @@
 #include "TCF_Preview7.h"
 #include "TNumEdit.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -70,6 +71,10 @@ private:
     void preview(ScopedInteraction& interaction, const std::function<void(TCF_Preview7&)>& scenario)
     {
         TCF_Preview7 window;
+        // Qt's model checks over both panels' models while the pages arrive, in every scenario.
+        const QAbstractItemModelTester outlineTester(window.ppOutline->outline(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QAbstractItemModelTester thumbnailTester(window.ppThumbnails->thumbnails(),
+                                                       QAbstractItemModelTester::FailureReportingMode::QtTest);
         auto shown = [&](QDialog* dialog) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowActive(dialog));
@@ -413,6 +418,74 @@ private Q_SLOTS:
 
     // One node per group and, inside it, per page; filled in while pages come; a click shows
     // the group's place.
+    // The outline as the pages bring its nodes, a few at a time, under Qt's model checks: the
+    // tree each level sequence makes, shown as text and level-by-level nesting.
+    void outlineModelGrowsNodeByNode_data()
+    {
+        QTest::addColumn<QVector<int>>("levels");
+        QTest::addColumn<QString>("tree");
+        QTest::newRow("flat") << QVector<int>{0, 0, 0} << "n0 n1 n2";
+        QTest::newRow("groups with pages") << QVector<int>{0, 1, 1, 0, 1} << "n0(n1 n2) n3(n4)";
+        QTest::newRow("three levels and back to the top") << QVector<int>{0, 1, 2, 2, 1, 0} << "n0(n1(n2 n3) n4) n5";
+        QTest::newRow("a level skipped hangs on the deepest open node") << QVector<int>{0, 3, 1} << "n0(n1 n2)";
+        QTest::newRow("a deep first node goes to the top") << QVector<int>{2, 0} << "n0 n1";
+    }
+
+    void outlineModelGrowsNodeByNode()
+    {
+        QFETCH(QVector<int>, levels);
+        QFETCH(QString, tree);
+        ReportOutlineModel model;
+        const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (int i = 0; i < levels.size(); i += 2) {
+            std::vector<OutlineNode> page;
+            for (int k = i; k < std::min(i + 2, int(levels.size())); ++k)
+                page.push_back(OutlineNode{levels[k], QStringLiteral("n%1").arg(k), k / 2 + 1, 0});
+            model.addNodes(page);
+        }
+        std::function<QString(const QModelIndex&)> text = [&](const QModelIndex& parent) {
+            QStringList items;
+            for (int r = 0; r < model.rowCount(parent); ++r) {
+                const QModelIndex child = model.index(r, 0, parent);
+                const QString below = text(child);
+                items << child.data().toString() + (below.isEmpty() ? QString() : QLatin1Char('(') + below + QLatin1Char(')'));
+            }
+            return items.join(QLatin1Char(' '));
+        };
+        QCOMPARE(text(QModelIndex()), tree);
+        model.clear();
+        QCOMPARE(model.rowCount(), 0);
+        model.addNodes({OutlineNode{1, QStringLiteral("again"), 1, 0}});
+        QCOMPARE(text(QModelIndex()), QStringLiteral("again"));
+    }
+
+    // The page pictures as a run adds pages, starts again with fewer, and changes the width,
+    // under Qt's model checks.
+    void thumbnailModelFollowsThePageCount()
+    {
+        std::vector<ReportPage> pages(5);
+        for (size_t i = 0; i < pages.size(); ++i)
+            pages[i].number = int(i) + 1;
+        ReportThumbnailModel model([&pages](int index) -> const ReportPage& { return pages[size_t(index)]; });
+        const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.setPageCount(2);
+        model.setPageCount(5);
+        model.setPageCount(5);
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(inserted.count(), 2);
+        QVERIFY(!model.data(model.index(4, 0), Qt::DecorationRole).isNull());
+        model.setPageCount(1);
+        QCOMPARE(model.rowCount(), 1);
+        model.setThumbnailWidth(64);
+        QCOMPARE(model.data(model.index(0, 0), Qt::DecorationRole).value<QImage>().width(), 64);
+        model.setPageCount(0);
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(reset.count(), 3);
+        QVERIFY(model.data(model.index(0, 0), Qt::DecorationRole).isNull());
+    }
+
     void outlineTreeAndClick()
     {
         int nodesMidway = -1;
@@ -424,6 +497,8 @@ private Q_SLOTS:
         ScopedInteraction interaction;
         TCF_Preview7 window;
         shownWindow = &window;
+        // The tree grows while the pages arrive: Qt's model checks follow every insertion.
+        const QAbstractItemModelTester tester(window.ppOutline->outline(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         interaction.onModal = [&](QDialog* dialog) -> int {
             dialog->show();
             [&] { QTRY_VERIFY_WITH_TIMEOUT(window.executed() && !window.ppViewer1->isGenerating(), 10000); }();

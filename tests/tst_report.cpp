@@ -9,6 +9,7 @@
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "TGlobal_Library.h"
+#include "UtcDateTime.h"
 
 #include <QFontInfo>
 #include <QProcess>
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QDateTime Day(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+const QDateTime Day = UtcDateTime::of(QDate(2024, 3, 5), QTime(0, 0));
 const QString Miudos = QStringLiteral("MIÚDOS BOVINOS CONGELADOS");
 const QStringList TypeNames = {"Escala de Abate", "Relatório de Abate", "Sintese de Abate", "Mapeamento de Camaras",
                                "Verificação de pH PSO/PHS", "Previsao da Desossa", "Mapeamento de Desossa",

@@ -9,6 +9,7 @@
 #include "SubstituteFixture.h"
 #include "TGlobal_Library.h"
 #include "TraceabilityCode.h"
+#include "UtcDateTime.h"
 
 #include <QtTest>
 
@@ -16,7 +17,7 @@ Q_DECLARE_METATYPE(FieldType)
 
 namespace {
 
-const QDateTime Day(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC);
+const QDateTime Day = UtcDateTime::of(QDate(2024, 3, 5), QTime(0, 0));
 
 // Codes by the lot they come from, so that expectations read as tags.
 const QString F2802 = TraceabilityCode::format(1, 1234, QDate(2024, 2, 28)).toString();
@@ -203,7 +204,7 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
 
     void anInvoicingTimeOtherThanMidnightDoesNotMatch()
     {
-        QCOMPARE(load(1, 0, 11, QDateTime(QDate(2024, 3, 5), QTime(14, 35), Qt::UTC)), QStringLiteral("1|~|01|1|1|1|6|6"));
+        QCOMPARE(load(1, 0, 11, UtcDateTime::of(QDate(2024, 3, 5), QTime(14, 35))), QStringLiteral("1|~|01|1|1|1|6|6"));
         QCOMPARE(load(1, 0, 11), QString());
     }
 

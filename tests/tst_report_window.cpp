@@ -21,6 +21,7 @@
 #include "TF_RControlePreEmbarque.h"
 #include "TGlobal_Library.h"
 #include "TNumEdit.h"
+#include "UtcDateTime.h"
 
 #include <QAction>
 #include <QLabel>
@@ -442,7 +443,7 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         QFETCH(int, offsetSeconds);
         QFETCH(bool, shown);
         // The clocks as the export compares them, at a fixed moment.
-        const QDateTime local(QDate(2024, 3, 5), QTime(15, 0, 0), Qt::UTC);
+        const QDateTime local = UtcDateTime::of(QDate(2024, 3, 5), QTime(15, 0, 0));
         QCOMPARE(PreEmbarqueModule::clocksAgree(local.addSecs(offsetSeconds), local), shown);
     }
 

@@ -6,6 +6,7 @@
 #include "DataSetProvider.h"
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
+#include "ErrorOf.h"
 #include "PreEmbarqueModule.h"
 #include "Query.h"
 #include "RowSet.h"
@@ -13,6 +14,7 @@
 #include "SubstituteFixture.h"
 #include "SubstituteServer.h"
 #include "TGlobal_Library.h"
+#include "UtcDateTime.h"
 
 #include <QtTest>
 
@@ -187,13 +189,13 @@ private Q_SLOTS:
         const QDateTime server = GetDataHoraServidor();
         QCOMPARE(trace.statements, (QStringList{SetRole, SetNls, setEmpresa(QStringLiteral("1")), QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")}));
         const QDateTime now = QDateTime::currentDateTime();
-        QVERIFY(qAbs(QDateTime(now.date(), now.time(), Qt::UTC).secsTo(server) + 4 * 3600) <= 5);
+        QVERIFY(qAbs(UtcDateTime::of(now.date(), now.time()).secsTo(server) + 4 * 3600) <= 5);
     }
 
     void withoutUsableParametersTheHelpersFail()
     {
-        QVERIFY_EXCEPTION_THROWN(GetEmpresaPadrao(), DatabaseError);
-        QVERIFY_EXCEPTION_THROWN(GetDataHoraServidor(), DatabaseError);
+        QVERIFY(!errorOf<DatabaseError>([&] { GetEmpresaPadrao(); }).isEmpty());
+        QVERIFY(!errorOf<DatabaseError>([&] { GetDataHoraServidor(); }).isEmpty());
     }
 
     void rolePasswordOfTheWrongFormStopsTheSetUp()

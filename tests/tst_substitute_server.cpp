@@ -6,6 +6,7 @@
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "SubstituteServer.h"
+#include "UtcDateTime.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -145,7 +146,7 @@ private Q_SLOTS:
         std::vector<QVariant> row;
         QVERIFY(cursor->fetch(row));
         const QDateTime now = QDateTime::currentDateTime();
-        const QDateTime local(now.date(), now.time(), Qt::UTC);
+        const QDateTime local = UtcDateTime::of(now.date(), now.time());
         QVERIFY(qAbs(local.secsTo(row[0].toDateTime()) - offset) <= 5);
         QCOMPARE(row[0].toDateTime().time().msec(), 0);
     }

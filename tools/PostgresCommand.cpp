@@ -19,10 +19,19 @@ ConnectionParams adminParams(const QString& file)
 
 } // namespace
 
-int postgresInstallCommand(const QStringList& args)
+CommandLine postgresInstallLine()
 {
-    const auto o = parseOptions(args, {QStringLiteral("admin")});
-    const ConnectionParams admin = adminParams(requiredOption(o, QStringLiteral("admin")));
+    return CommandLine(QStringLiteral("preembarque pg-install"),
+                       QStringLiteral("Installs or brings up to date the server contract in a PostgreSQL database, with the role "
+                                      "password of the deployment settings."))
+        .value(QStringLiteral("admin"), QStringLiteral("ADMIN_FILE"),
+               QStringLiteral("a superuser's connection text: SERVER NAME=//host:port/database, USER NAME, PASSWORD"),
+               CommandLine::Presence::Required);
+}
+
+int postgresInstall(const CommandLine& o)
+{
+    const ConnectionParams admin = adminParams(o.text(QStringLiteral("admin")));
     PostgresServer::installContract(admin, DeploymentSettings::load().rolePassword());
     out() << "Server contract installed in " << admin.value(QStringLiteral("SERVER NAME")) << ".\n";
     return 0;

@@ -66,38 +66,47 @@ QString valueText(const QVariant& value)
     return value.toString();
 }
 
-int number(const std::map<QString, QString>& o, const QString& name, int fallback)
-{
-    return o.count(name) ? int(wholeNumber(o.at(name), name)) : fallback;
-}
-
 } // namespace
 
-int searchCommand(const QStringList& args)
+CommandLine searchCommandLine()
 {
-    const auto o = parseOptions(args, {QStringLiteral("connect"), QStringLiteral("sql"), QStringLiteral("sql-file"), QStringLiteral("result"),
-                                       QStringLiteral("default"), QStringLiteral("operator"), QStringLiteral("packet"),
-                                       QStringLiteral("order"), QStringLiteral("screenshot"), QStringLiteral("type")});
-    if (o.count(QStringLiteral("sql")) == o.count(QStringLiteral("sql-file")))
-        throw UsageError("search needs exactly one of --sql TEXT and --sql-file FILE");
-    const QString sql = o.count(QStringLiteral("sql")) ? o.at(QStringLiteral("sql")) : readTextFile(o.at(QStringLiteral("sql-file")));
-    const int result = number(o, QStringLiteral("result"), 1);
-    const int defaultField = number(o, QStringLiteral("default"), 1);
-    const int defaultOperator = number(o, QStringLiteral("operator"), 3);
-    const int packet = number(o, QStringLiteral("packet"), -1);
-    const QString order = o.count(QStringLiteral("order")) ? o.at(QStringLiteral("order")) : QString();
-    const QString screenshot = o.count(QStringLiteral("screenshot")) ? o.at(QStringLiteral("screenshot")) : QString();
-    if (screenshot.isEmpty() && o.count(QStringLiteral("type")))
-        throw UsageError("--type goes with --screenshot");
+    using P = CommandLine::Presence;
+    return CommandLine(QStringLiteral("preembarque search"),
+                       QStringLiteral("Opens the search dialog over the query and prints the value of column --result of the row "
+                                      "confirmed; exits 1 when the dialog is cancelled. It needs a display, except with --screenshot."))
+        .value(QStringLiteral("connect"), QStringLiteral("FILE"), QStringLiteral("the connection text, as the host hands it over"), P::Required)
+        .value(QStringLiteral("sql"), QStringLiteral("TEXT"), QStringLiteral("the query"))
+        .value(QStringLiteral("sql-file"), QStringLiteral("FILE"), QStringLiteral("a file holding the query"))
+        .exactlyOne({QStringLiteral("sql"), QStringLiteral("sql-file")})
+        .value(QStringLiteral("result"), QStringLiteral("N"), QStringLiteral("the column whose value is printed (1)"))
+        .value(QStringLiteral("default"), QStringLiteral("N"), QStringLiteral("the column searched first (1)"))
+        .value(QStringLiteral("operator"), QStringLiteral("N"), QStringLiteral("the operator offered first (3)"))
+        .value(QStringLiteral("packet"), QStringLiteral("N"),
+               QStringLiteral("rows fetched at a time; -1 (the default) loads every row and filters them as you type"))
+        .value(QStringLiteral("order"), QStringLiteral("NAME"), QStringLiteral("the column the rows are sorted by"))
+        .value(QStringLiteral("screenshot"), QStringLiteral("FILE"), QStringLiteral("writes a picture of the dialog instead of waiting for a person"))
+        .value(QStringLiteral("type"), QStringLiteral("TEXT"), QStringLiteral("typed into the search box before the picture"))
+        .goesWith(QStringLiteral("screenshot"));
+}
+
+int searchCommand(const CommandLine& o)
+{
+    const QString sql = o.isSet(QStringLiteral("sql")) ? o.text(QStringLiteral("sql")) : readTextFile(o.text(QStringLiteral("sql-file")));
+    const int result = int(o.wholeNumber(QStringLiteral("result"), 1, 0, std::numeric_limits<int>::max()));
+    const int defaultField = int(o.wholeNumber(QStringLiteral("default"), 1, 0, std::numeric_limits<int>::max()));
+    const int defaultOperator = int(o.wholeNumber(QStringLiteral("operator"), 3, 0, std::numeric_limits<int>::max()));
+    const int packet = int(o.wholeNumber(QStringLiteral("packet"), -1, -1, std::numeric_limits<int>::max()));
+    const QString order = o.text(QStringLiteral("order"));
+    const QString screenshot = o.text(QStringLiteral("screenshot"));
     // Without a screen the dialog could be shown to no one.
     if (screenshot.isEmpty() && QGuiApplication::platformName() == QLatin1String("offscreen"))
         throw std::runtime_error("search opens a window and needs a display: set DISPLAY (or run it under xvfb-run), "
                                  "or write a picture of the dialog with --screenshot FILE");
 
-    HostSession session(requiredOption(o, QStringLiteral("connect")));
+    HostSession session(o.text(QStringLiteral("connect")));
     std::unique_ptr<ScreenshotInteraction> shooter;
     if (!screenshot.isEmpty())
-        shooter = std::make_unique<ScreenshotInteraction>(screenshot, o.count(QStringLiteral("type")) ? o.at(QStringLiteral("type")) : QString());
+        shooter = std::make_unique<ScreenshotInteraction>(screenshot, o.text(QStringLiteral("type")));
     TF_PesquisaGlobal_qv dialog;
     dialog.qryPesquisa->setConnection(Global_Library->DBXConnection);
     QVariant value;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include "CommandLine.h"
 
 // preembarque search: the search button's dialog over a query on the connected database.
-int searchCommand(const QStringList& args);
+CommandLine searchCommandLine();
+int searchCommand(const CommandLine& commandLine);

@@ -10,19 +10,27 @@
 #include <QPixmap>
 #include <QTimer>
 
-int searchDemoCommand(const QStringList& args)
+CommandLine searchDemoCommandLine()
 {
-    const auto o = parseOptions(args, {QStringLiteral("connect"), QStringLiteral("produto"), QStringLiteral("screenshot")});
-    const QString screenshot = o.count(QStringLiteral("screenshot")) ? o.at(QStringLiteral("screenshot")) : QString();
-    QString produto;
-    if (o.count(QStringLiteral("produto")))
-        produto = QString::number(wholeNumber(o.at(QStringLiteral("produto")), QStringLiteral("produto")));
+    using P = CommandLine::Presence;
+    return CommandLine(QStringLiteral("preembarque search-demo"),
+                       QStringLiteral("Opens a window with a product code, its search button and description, CPF and CNPJ edits, "
+                                      "and the module's search dialogs. It needs a display, except with --screenshot."))
+        .value(QStringLiteral("connect"), QStringLiteral("FILE"), QStringLiteral("the connection text, as the host hands it over"), P::Required)
+        .value(QStringLiteral("produto"), QStringLiteral("N"), QStringLiteral("a product code looked up at the start"))
+        .value(QStringLiteral("screenshot"), QStringLiteral("FILE"), QStringLiteral("writes a picture of the window instead of waiting for a person"));
+}
+
+int searchDemoCommand(const CommandLine& o)
+{
+    const QString screenshot = o.text(QStringLiteral("screenshot"));
+    const QString produto = o.isSet(QStringLiteral("produto")) ? QString::number(o.wholeNumber(QStringLiteral("produto"), 0)) : QString();
     // Without a screen the window could be shown to no one.
     if (screenshot.isEmpty() && QGuiApplication::platformName() == QLatin1String("offscreen"))
         throw std::runtime_error("search-demo opens a window and needs a display: set DISPLAY (or run it under xvfb-run), "
                                  "or write a picture of the window with --screenshot FILE");
 
-    HostSession session(requiredOption(o, QStringLiteral("connect")));
+    HostSession session(o.text(QStringLiteral("connect")));
     SearchDemoWindow window(Global_Library->DBXConnection);
     if (!produto.isEmpty())
         window.lookUpProduct(produto);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QStringList>
+#include "CommandLine.h"
 
 // preembarque search-demo: a window with the search button, the document edits and the
 // module-wide search dialogs on the connected database.
-int searchDemoCommand(const QStringList& args);
+CommandLine searchDemoCommandLine();
+int searchDemoCommand(const CommandLine& commandLine);

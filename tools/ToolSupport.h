@@ -1,31 +1,16 @@
 #pragma once
 
-#include <QDate>
-#include <QStringList>
-#include <QTextStream>
-#include <map>
-#include <stdexcept>
+#include "CommandLine.h"
+#include "UsageError.h"
 
-// What the tool's commands share: output streams, option parsing, and logging on as the host.
+#include <QString>
+#include <QTextStream>
+
+// What the tool's commands share: output streams, reading a file, and logging on as the host.
 
 QTextStream& out();
 QTextStream& err();
 
-// A command line the tool cannot follow; main prints the usage after it.
-struct UsageError : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-    explicit UsageError(const QString& message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
-};
-
-// "--name value" pairs; any other word, or a name not allowed, is a usage error.
-std::map<QString, QString> parseOptions(const QStringList& args, const QStringList& allowed);
-QString requiredOption(const std::map<QString, QString>& options, const QString& name);
-QDate calendarDate(const QString& text);
-qint64 wholeNumber(const QString& text, const QString& name);
 QString readTextFile(const QString& path);
 
 // Loads the module and hands it a connection text, as the host does; releases it at the end.

@@ -19,8 +19,9 @@
 #include "ToolSupport.h"
 #include "SubstituteServer.h"
 #include "TGlobal_Library.h"
-#include "Tquorvane.h"
+#include "DocumentEditOptions.h"
 #include "UMapeamentoDadosParaJSON.h"
+#include "UtcDateTime.h"
 
 #include <QApplication>
 #include <QDate>
@@ -28,6 +29,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,34 +37,14 @@
 
 namespace {
 
-const char* const usage =
-    "Usage:\n"
-    "  preembarque demo-db --out DIR [--boxes N] [--seed S] [--date YYYY-MM-DD] [--postgres ADMIN_FILE]\n"
-    "  preembarque pg-install --admin ADMIN_FILE\n"
-    "  preembarque summary --connect FILE --data YYYY-MM-DD\n"
-    "  preembarque rows --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N]\n"
-    "  preembarque codes --connect FILE --data YYYY-MM-DD --produto N [--empresa N] [--destino N] [--pedido N]\n"
-    "  preembarque report --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N] (--pdf FILE | --png DIR)\n"
-    "  preembarque companies --connect FILE\n"
-    "  preembarque destinations --connect FILE\n"
-    "  preembarque mapping [TABLE]\n"
-    "  preembarque check-document (--cpf | --cnpj) [TEXT...]\n"
-    "  preembarque search --connect FILE (--sql TEXT | --sql-file FILE) [--result N] [--default N] [--operator N]\n"
-    "                     [--packet N] [--order NAME] [--screenshot FILE [--type TEXT]]\n"
-    "  preembarque search-demo --connect FILE [--produto N] [--screenshot FILE]\n"
-    "\n"
+// What the usage says after the commands.
+const char* const usageNotes =
     "Deployment settings come from the file named by PREEMBARQUE_CONFIG, or from\n"
     "preembarque.conf beside the program. Without --empresa the company is the one in force\n"
-    "on the server; order and destination 0 (the default) mean all.\n"
-    "\n"
-    "search opens the search dialog over the query and prints the value of column --result\n"
-    "(default 1) of the row confirmed; it exits 1 when the dialog is cancelled. --packet -1 (the\n"
-    "default) loads every row and filters them as you type; any other size fetches packets and\n"
-    "searches and sorts on the server. It needs a display, except with --screenshot.\n"
-    "\n"
-    "search-demo opens a window with a product code, its search button and description, CPF\n"
-    "and CNPJ edits, and the module's search dialogs; --produto looks a code up at the start.\n"
-    "It needs a display, except with --screenshot.\n";
+    "on the server; order and destination 0 (the default) mean all. Each command's --help\n"
+    "describes its options.\n";
+
+const QString connectHelp = QStringLiteral("the connection text, as the host hands it over");
 
 // "1 order", "2 orders": a count with the word in the number it needs, digits in the locale's grouping.
 QString count(qint64 n, const char* one, const char* many)
@@ -70,20 +52,29 @@ QString count(qint64 n, const char* one, const char* many)
     return QLocale().toString(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
 }
 
-int demoDb(const QStringList& args)
+CommandLine demoDbLine()
 {
-    const auto o = parseOptions(args, {QStringLiteral("out"), QStringLiteral("boxes"), QStringLiteral("seed"), QStringLiteral("date"),
-                                       QStringLiteral("postgres")});
+    return CommandLine(QStringLiteral("preembarque demo-db"), QStringLiteral("Writes a demo database of one shipping day into a new folder."))
+        .value(QStringLiteral("out"), QStringLiteral("DIR"), QStringLiteral("the folder to write; it must be new or empty"), CommandLine::Presence::Required)
+        .value(QStringLiteral("boxes"), QStringLiteral("N"), QStringLiteral("boxes on the shipping day (at most 50000000)"))
+        .value(QStringLiteral("seed"), QStringLiteral("S"), QStringLiteral("the seed of the made-up data"))
+        .value(QStringLiteral("date"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the shipping day (today)"))
+        .value(QStringLiteral("postgres"), QStringLiteral("ADMIN_FILE"),
+               QStringLiteral("also write the day into the PostgreSQL server this administrator's connection text names"));
+}
+
+int demoDb(const CommandLine& o)
+{
     DemoDatabase::Options options;
-    options.directory = requiredOption(o, QStringLiteral("out"));
-    if (o.count(QStringLiteral("boxes")))
-        options.boxes = int(std::min<qint64>(wholeNumber(o.at(QStringLiteral("boxes")), QStringLiteral("boxes")), 50000000));
-    if (o.count(QStringLiteral("seed")))
-        options.seed = quint64(wholeNumber(o.at(QStringLiteral("seed")), QStringLiteral("seed")));
-    if (o.count(QStringLiteral("date")))
-        options.date = calendarDate(o.at(QStringLiteral("date")));
-    if (o.count(QStringLiteral("postgres")))
-        options.server = postgresDemoServer(o.at(QStringLiteral("postgres")));
+    options.directory = o.text(QStringLiteral("out"));
+    if (o.isSet(QStringLiteral("boxes")))
+        options.boxes = int(std::min<qint64>(o.wholeNumber(QStringLiteral("boxes"), 0), 50000000));
+    if (o.isSet(QStringLiteral("seed")))
+        options.seed = quint64(o.wholeNumber(QStringLiteral("seed"), 0));
+    if (o.isSet(QStringLiteral("date")))
+        options.date = o.date(QStringLiteral("date"));
+    if (o.isSet(QStringLiteral("postgres")))
+        options.server = postgresDemoServer(o.text(QStringLiteral("postgres")));
     options.progress = [](int percent) {
         err() << "Writing boxes: " << percent << "%\n";
         err().flush();
@@ -132,11 +123,18 @@ struct SummaryLine
 
 // The day as the report sees it: per company the login may work with (the window's company
 // list) and per destination, the orders invoiced at midnight with their boxes and weight.
-int summary(const QStringList& args)
+CommandLine summaryLine()
 {
-    const auto o = parseOptions(args, {QStringLiteral("connect"), QStringLiteral("data")});
-    const QDate day = calendarDate(requiredOption(o, QStringLiteral("data")));
-    HostSession session(requiredOption(o, QStringLiteral("connect")));
+    return CommandLine(QStringLiteral("preembarque summary"),
+                       QStringLiteral("Orders, boxes and weight of a shipping day per company and destination, as the report sees them."))
+        .value(QStringLiteral("connect"), QStringLiteral("FILE"), connectHelp, CommandLine::Presence::Required)
+        .value(QStringLiteral("data"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the shipping day"), CommandLine::Presence::Required);
+}
+
+int summary(const CommandLine& o)
+{
+    const QDate day = o.date(QStringLiteral("data"));
+    HostSession session(o.text(QStringLiteral("connect")));
     Connection& connection = *Global_Library->DBXConnection;
 
     // One row per order and destination: an order whose items go to several destinations is
@@ -152,7 +150,7 @@ int summary(const QStringList& args)
         " and p.data_faturamento = :data and TARVO.PERMISSAO_EMPRESA(e.codigo_empresa) = 1"
         " group by e.codigo_empresa, e.razao_social, nvl(ov.id_destino_abate, ip.id_destino_abate), d.descricao, p.sequencial_pedido"
         " order by e.codigo_empresa, d.descricao, 3, p.sequencial_pedido");
-    std::unique_ptr<DriverCursor> cursor = connection.execute(sql, {{QStringLiteral("data"), QDateTime(day, QTime(0, 0), Qt::UTC)}});
+    std::unique_ptr<DriverCursor> cursor = connection.execute(sql, {{QStringLiteral("data"), UtcDateTime::of(day, QTime(0, 0))}});
     struct Company
     {
         SummaryLine total;
@@ -212,17 +210,31 @@ struct ReportFilter
     double pedido = 0;
 };
 
-ReportFilter reportFilter(const std::map<QString, QString>& o)
+// The report's filters on a command line: what rows, codes and report share.
+CommandLine reportFilterLine(const QString& command, const QString& description)
+{
+    using P = CommandLine::Presence;
+    return CommandLine(QStringLiteral("preembarque ") + command, description)
+        .value(QStringLiteral("connect"), QStringLiteral("FILE"), connectHelp, P::Required)
+        .value(QStringLiteral("data"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the shipping day"), P::Required);
+}
+
+CommandLine& reportFilterOptions(CommandLine& line)
+{
+    return line.value(QStringLiteral("empresa"), QStringLiteral("N"), QStringLiteral("the company (the one in force on the server)"))
+        .value(QStringLiteral("destino"), QStringLiteral("N"), QStringLiteral("the destination (0, the default: all)"))
+        .value(QStringLiteral("pedido"), QStringLiteral("N"), QStringLiteral("the order (0, the default: all)"));
+}
+
+ReportFilter reportFilter(const CommandLine& o)
 {
     ReportFilter f;
-    f.connect = requiredOption(o, QStringLiteral("connect"));
-    f.day = calendarDate(requiredOption(o, QStringLiteral("data")));
-    if (o.count(QStringLiteral("empresa")))
-        f.empresa = double(wholeNumber(o.at(QStringLiteral("empresa")), QStringLiteral("empresa")));
-    if (o.count(QStringLiteral("destino")))
-        f.destino = double(wholeNumber(o.at(QStringLiteral("destino")), QStringLiteral("destino")));
-    if (o.count(QStringLiteral("pedido")))
-        f.pedido = double(wholeNumber(o.at(QStringLiteral("pedido")), QStringLiteral("pedido")));
+    f.connect = o.text(QStringLiteral("connect"));
+    f.day = o.date(QStringLiteral("data"));
+    if (o.isSet(QStringLiteral("empresa")))
+        f.empresa = double(o.wholeNumber(QStringLiteral("empresa"), 0));
+    f.destino = double(o.wholeNumber(QStringLiteral("destino"), 0));
+    f.pedido = double(o.wholeNumber(QStringLiteral("pedido"), 0));
     return f;
 }
 
@@ -253,7 +265,7 @@ void bind(PreEmbarqueReportData& data, const ReportFilter& f)
 {
     const QVariant empresa = f.empresa.isValid() ? f.empresa : GetEmpresaPadrao();
     requireCompanyRight(data, empresa);
-    data.bindReport(empresa, QDateTime(f.day, QTime(0, 0), Qt::UTC), f.destino, f.pedido);
+    data.bindReport(empresa, UtcDateTime::of(f.day, QTime(0, 0)), f.destino, f.pedido);
 }
 
 // The filters in words, for messages: "company 1, all destinations, all orders".
@@ -301,10 +313,15 @@ QString csvField(const QVariant& value, FieldType type)
     return text;
 }
 
-int rows(const QStringList& args)
+CommandLine rowsLine()
 {
-    const ReportFilter f = reportFilter(parseOptions(args, {QStringLiteral("connect"), QStringLiteral("data"), QStringLiteral("empresa"),
-                                                              QStringLiteral("destino"), QStringLiteral("pedido")}));
+    CommandLine line = reportFilterLine(QStringLiteral("rows"), QStringLiteral("Writes the report's rows as CSV."));
+    return reportFilterOptions(line);
+}
+
+int rows(const CommandLine& o)
+{
+    const ReportFilter f = reportFilter(o);
     HostSession session(f.connect);
     PreEmbarqueReportData data(Global_Library->DBXConnection);
     bind(data, f);
@@ -323,12 +340,17 @@ int rows(const QStringList& args)
     return 0;
 }
 
-int codes(const QStringList& args)
+CommandLine codesLine()
 {
-    const auto o = parseOptions(args, {QStringLiteral("connect"), QStringLiteral("data"), QStringLiteral("empresa"),
-                                       QStringLiteral("destino"), QStringLiteral("pedido"), QStringLiteral("produto")});
+    CommandLine line = reportFilterLine(QStringLiteral("codes"), QStringLiteral("Writes the distinct traceability codes of one product on the report, one a line."));
+    line.value(QStringLiteral("produto"), QStringLiteral("N"), QStringLiteral("the product"), CommandLine::Presence::Required);
+    return reportFilterOptions(line);
+}
+
+int codes(const CommandLine& o)
+{
     const ReportFilter f = reportFilter(o);
-    const double produto = double(wholeNumber(requiredOption(o, QStringLiteral("produto")), QStringLiteral("produto")));
+    const double produto = double(o.wholeNumber(QStringLiteral("produto"), 0));
     HostSession session(f.connect);
     PreEmbarqueReportData data(Global_Library->DBXConnection);
     bind(data, f);
@@ -365,40 +387,50 @@ private:
     PageSink& m_output;
 };
 
-int report(const QStringList& args)
+CommandLine reportLine()
 {
-    const auto o = parseOptions(args, {QStringLiteral("connect"), QStringLiteral("data"), QStringLiteral("empresa"),
-                                       QStringLiteral("destino"), QStringLiteral("pedido"), QStringLiteral("pdf"), QStringLiteral("png")});
+    CommandLine line = reportFilterLine(QStringLiteral("report"), QStringLiteral("Writes the pre-shipment control sheet as a PDF file or as one PNG image per page."));
+    return reportFilterOptions(line)
+        .value(QStringLiteral("pdf"), QStringLiteral("FILE"), QStringLiteral("the PDF file to write"))
+        .value(QStringLiteral("png"), QStringLiteral("DIR"), QStringLiteral("the folder of the PNG pages"))
+        .exactlyOne({QStringLiteral("pdf"), QStringLiteral("png")});
+}
+
+int report(const CommandLine& o)
+{
     const ReportFilter f = reportFilter(o);
-    if (o.count(QStringLiteral("pdf")) == o.count(QStringLiteral("png")))
-        throw UsageError("report needs exactly one of --pdf FILE and --png DIR");
     HostSession session(f.connect);
     PreEmbarqueReportData data(Global_Library->DBXConnection);
     bind(data, f);
     data.loadReport();
     PreEmbarqueReport sheet(&data);
     int pages = 0;
-    if (o.count(QStringLiteral("pdf"))) {
-        PdfOutput pdf(o.at(QStringLiteral("pdf")));
+    if (o.isSet(QStringLiteral("pdf"))) {
+        PdfOutput pdf(o.text(QStringLiteral("pdf")));
         ProgressSink progress(pdf);
         pages = sheet.run(progress);
         pdf.finish();
-        out() << "Wrote " << count(pages, "page", "pages") << " to " << o.at(QStringLiteral("pdf")) << "\n";
+        out() << "Wrote " << count(pages, "page", "pages") << " to " << o.text(QStringLiteral("pdf")) << "\n";
     } else {
-        PngOutput png(o.at(QStringLiteral("png")));
+        PngOutput png(o.text(QStringLiteral("png")));
         ProgressSink progress(png);
         pages = sheet.run(progress);
         png.finish();
-        out() << "Wrote " << count(pages, "page", "pages") << " into " << o.at(QStringLiteral("png")) << "\n";
+        out() << "Wrote " << count(pages, "page", "pages") << " into " << o.text(QStringLiteral("png")) << "\n";
     }
     return 0;
 }
 
 // The company or the destination list, one row a line, fields separated by tabs.
-int list(const QStringList& args, bool companies)
+CommandLine listLine(const QString& command, const QString& description)
 {
-    const auto o = parseOptions(args, {QStringLiteral("connect")});
-    HostSession session(requiredOption(o, QStringLiteral("connect")));
+    return CommandLine(QStringLiteral("preembarque ") + command, description)
+        .value(QStringLiteral("connect"), QStringLiteral("FILE"), connectHelp, CommandLine::Presence::Required);
+}
+
+int list(const CommandLine& o, bool companies)
+{
+    HostSession session(o.text(QStringLiteral("connect")));
     PreEmbarqueReportData data(Global_Library->DBXConnection);
     RowSet& rows = companies ? *data.cds_Empresa : *data.cds_Destino;
     rows.open();
@@ -412,10 +444,15 @@ int list(const QStringList& args, bool companies)
 }
 
 // The traceability API's vocabulary: per table, each row's key, API field and JSON type.
-int mapping(const QStringList& args)
+CommandLine mappingLine()
 {
-    if (args.size() > 1)
-        throw UsageError("mapping takes at most one table name");
+    return CommandLine(QStringLiteral("preembarque mapping"), QStringLiteral("Lists the traceability API's mapping tables: per row its key, API field and JSON type."))
+        .arguments(QStringLiteral("[TABLE]"), QStringLiteral("only this table"), 1);
+}
+
+int mapping(const CommandLine& o)
+{
+    const QStringList args = o.positionalArguments();
     buildMapeamentos();
     QStringList names;
     bool found = false;
@@ -440,12 +477,20 @@ int mapping(const QStringList& args)
 
 // Checks registration numbers with the document edit's rule, one verdict a line; without
 // texts on the command line, each line of the standard input is one text.
-int checkDocument(QStringList args)
+CommandLine checkDocumentLine()
 {
-    const QString kind = args.isEmpty() ? QString() : args.takeFirst();
-    if (kind != QLatin1String("--cpf") && kind != QLatin1String("--cnpj"))
-        throw UsageError("check-document needs --cpf or --cnpj first");
-    const auto valid = kind == QLatin1String("--cpf") ? &Tquorvane::ValidaCPF : &Tquorvane::ValidaCNPJ;
+    return CommandLine(QStringLiteral("preembarque check-document"),
+                       QStringLiteral("Checks registration numbers with the document edit's rule, one verdict a line."))
+        .flag(QStringLiteral("cpf"), QStringLiteral("the texts are CPF numbers"))
+        .flag(QStringLiteral("cnpj"), QStringLiteral("the texts are CNPJ numbers"))
+        .exactlyOne({QStringLiteral("cpf"), QStringLiteral("cnpj")})
+        .arguments(QStringLiteral("[TEXT...]"), QStringLiteral("the texts; without any, each line of the standard input"), -1);
+}
+
+int checkDocument(const CommandLine& o)
+{
+    const QStringList args = o.positionalArguments();
+    const auto valid = o.isSet(QStringLiteral("cpf")) ? &Tquorvane::ValidaCPF : &Tquorvane::ValidaCNPJ;
     const auto check = [valid](const QString& text) {
         out() << text << '\t' << (valid(text) ? "valid" : "invalid") << '\n';
     };
@@ -463,6 +508,66 @@ int checkDocument(QStringList args)
         check(line);
     }
     return 0;
+}
+
+// The commands, each declared once: its command line and what runs it.
+struct Command
+{
+    QString name;
+    std::function<CommandLine()> line;
+    std::function<int(const CommandLine&)> run;
+};
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> all{
+        {QStringLiteral("demo-db"), demoDbLine, demoDb},
+        {QStringLiteral("pg-install"), postgresInstallLine, postgresInstall},
+        {QStringLiteral("summary"), summaryLine, summary},
+        {QStringLiteral("rows"), rowsLine, rows},
+        {QStringLiteral("codes"), codesLine, codes},
+        {QStringLiteral("report"), reportLine, report},
+        {QStringLiteral("companies"), [] { return listLine(QStringLiteral("companies"), QStringLiteral("Lists the companies the login may work with.")); },
+         [](const CommandLine& o) { return list(o, true); }},
+        {QStringLiteral("destinations"), [] { return listLine(QStringLiteral("destinations"), QStringLiteral("Lists the destinations.")); },
+         [](const CommandLine& o) { return list(o, false); }},
+        {QStringLiteral("mapping"), mappingLine, mapping},
+        {QStringLiteral("check-document"), checkDocumentLine, checkDocument},
+        {QStringLiteral("search"), searchCommandLine, searchCommand},
+        {QStringLiteral("search-demo"), searchDemoCommandLine, searchDemoCommand},
+    };
+    return all;
+}
+
+// Every command's usage line, from its declaration, then the notes.
+QString usage()
+{
+    QString text = QStringLiteral("Usage:\n  preembarque --help | --version\n");
+    for (const Command& command : commands())
+        text += QStringLiteral("  preembarque ") + command.name + QLatin1Char(' ') + command.line().synopsis() + QLatin1Char('\n');
+    return text + QLatin1Char('\n') + QLatin1String(usageNotes);
+}
+
+int runCommand(const QString& name, const QStringList& words)
+{
+    if (name == QLatin1String("--help") || name == QLatin1String("help")) {
+        out() << usage();
+        return 0;
+    }
+    if (name == QLatin1String("--version")) {
+        out() << "preembarque " << PREEMBARQUE_VERSION << "\n";
+        return 0;
+    }
+    const auto command = std::find_if(commands().begin(), commands().end(), [&name](const Command& c) { return c.name == name; });
+    if (command == commands().end())
+        throw UsageError(name.isEmpty() ? QStringLiteral("a command is needed") : QStringLiteral("unknown command \"%1\"").arg(name));
+    CommandLine line = command->line();
+    line.parse(words);
+    if (line.helpAsked()) {
+        out() << line.helpText();
+        return 0;
+    }
+    return command->run(line);
 }
 
 } // namespace
@@ -487,37 +592,9 @@ int main(int argc, char** argv)
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     try {
-        if (command == QLatin1String("demo-db"))
-            return demoDb(args);
-        if (command == QLatin1String("pg-install"))
-            return postgresInstallCommand(args);
-        if (command == QLatin1String("summary"))
-            return summary(args);
-        if (command == QLatin1String("mapping"))
-            return mapping(args);
-        if (command == QLatin1String("check-document"))
-            return checkDocument(args);
-        if (command == QLatin1String("report"))
-            return report(args);
-        if (command == QLatin1String("rows"))
-            return rows(args);
-        if (command == QLatin1String("codes"))
-            return codes(args);
-        if (command == QLatin1String("companies"))
-            return list(args, true);
-        if (command == QLatin1String("destinations"))
-            return list(args, false);
-        if (command == QLatin1String("search"))
-            return searchCommand(args);
-        if (command == QLatin1String("search-demo"))
-            return searchDemoCommand(args);
-        if (command.isEmpty() || command == QLatin1String("--help") || command == QLatin1String("help")) {
-            out() << usage;
-            return command.isEmpty() ? 2 : 0;
-        }
-        throw UsageError(QStringLiteral("unknown command \"%1\"").arg(command));
+        return runCommand(command, args);
     } catch (const UsageError& e) {
-        err() << "preembarque: " << e.what() << "\n\n" << usage;
+        err() << "preembarque: " << e.what() << "\n\n" << usage();
         return 2;
     } catch (const DatabaseError& e) {
         err() << "preembarque: " << e.text() << "\n";

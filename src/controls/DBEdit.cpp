@@ -2,6 +2,7 @@
 
 #include "ApplicationErrors.h"
 #include "DataSource.h"
+#include "EditKeys.h"
 #include "Field.h"
 #include "GuardedConnect.h"
 #include "RowSet.h"
@@ -187,22 +188,7 @@ void DBEdit::typeChar(QChar key)
 
 void DBEdit::keyPressEvent(QKeyEvent* event)
 {
-    QChar key;
-    const bool control = event->modifiers() & Qt::ControlModifier;
-    if (event->matches(QKeySequence::Copy))
-        key = QChar(3);
-    else if (event->matches(QKeySequence::Paste))
-        key = QChar(22);
-    else if (event->matches(QKeySequence::Cut))
-        key = QChar(24);
-    else if (event->key() == Qt::Key_Backspace && !control)
-        key = QChar(8);
-    else if (event->key() == Qt::Key_Escape)
-        key = QChar(27);
-    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        key = QChar(13);
-    else if (!event->text().isEmpty() && event->text().at(0).isPrint() && !control)
-        key = event->text().at(0);
+    const QChar key = EditKeys::charOf(event);
     if (key.isNull()) {
         // Other keys (arrows, Home, Delete, undo) go to the edit as they are; a change of the
         // text they make puts the row into edit, or is undone.

@@ -1,6 +1,7 @@
 #include "TNumEdit.h"
 
 #include "ApplicationErrors.h"
+#include "EditKeys.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -233,19 +234,9 @@ void TNumEdit::typeChar(QChar key)
 
 void TNumEdit::keyPressEvent(QKeyEvent* event)
 {
-    QChar key;
-    if (event->matches(QKeySequence::Copy))
-        key = QChar(3);
-    else if (event->matches(QKeySequence::Paste))
-        key = QChar(22);
-    else if (event->matches(QKeySequence::Cut))
-        key = QChar(24);
-    else if (event->key() == Qt::Key_Backspace)
-        key = QChar(8);
-    else if (!event->text().isEmpty() && event->text().at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier))
-        key = event->text().at(0);
-    if (key.isNull()) {
-        // Keys that type nothing (arrows, Home, Delete, Enter) go to the edit as they are.
+    const QChar key = EditKeys::charOf(event);
+    if (key.isNull() || key.unicode() == 13 || key.unicode() == 27) {
+        // Keys that type nothing (arrows, Home, Delete, Enter, Escape) go to the edit as they are.
         QLineEdit::keyPressEvent(event);
         return;
     }

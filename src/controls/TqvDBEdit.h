@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DBEdit.h"
-#include "Tquorvane.h"
+#include "DocumentEditOptions.h"
 
 #include <memory>
 

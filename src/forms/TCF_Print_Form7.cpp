@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPrinter>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <memory>
 
@@ -38,7 +40,7 @@ QToolButton* commandButton(QWidget* parent, const QString& name, const QString& 
 
 TCF_Print_Form7::TCF_Print_Form7(QWidget* parent)
     : TCF_Global_Form7(parent)
-    , PrintDialog1(new QPrinter(QPrinter::HighResolution))
+    , PrintDialog1(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setWindowTitle(QStringLiteral("Relatorio"));
     setFixedSize(481, 199);
@@ -76,10 +78,8 @@ TCF_Print_Form7::TCF_Print_Form7(QWidget* parent)
     FormCreate(this);
 }
 
-TCF_Print_Form7::~TCF_Print_Form7()
-{
-    delete PrintDialog1;
-}
+// Out of line: the header declares QPrinter only, and the unique pointer deletes it here.
+TCF_Print_Form7::~TCF_Print_Form7() = default;
 
 void TCF_Print_Form7::FormCreate(QObject*)
 {
@@ -99,12 +99,7 @@ void TCF_Print_Form7::guarded(const std::function<void(QObject*)>& handler, QObj
         focused->clearFocus();
     if (BotaoClicado)
         throw SilentAbort();
-    BotaoClicado = true;
-    struct Reset
-    {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{BotaoClicado};
+    const QScopedValueRollback<bool> running(BotaoClicado, true);
     if (handler)
         handler(Sender);
 }
@@ -167,9 +162,6 @@ void TCF_Print_Form7::Preview(QObject*, Report* report)
     // The window is released, and the module-wide pointer forgotten, however Execute ends.
     auto window = std::make_unique<TCF_Preview7>(this);
     CF_Preview7 = window.get();
-    struct Forget
-    {
-        ~Forget() { CF_Preview7 = nullptr; }
-    } forget;
+    const auto forget = qScopeGuard([] { CF_Preview7 = nullptr; });
     window->Execute(report);
 }

@@ -3,6 +3,7 @@
 #include "TCF_Global_Form7.h"
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -24,7 +25,7 @@ public:
     QToolButton* B_Imprime;        // the report to the printer (guarded click)
     QFrame* Template_Separator2;   // divider before B_Sair
     QToolButton* B_Sair;           // close the window
-    QPrinter* PrintDialog1;        // the printer the print dialog sets up
+    std::unique_ptr<QPrinter> PrintDialog1; // the printer the print dialog sets up
     QMenu* Print_PopupMenu;        // attached to nothing: its shortcuts are not active
     QAction* Visualiza1;           // clicks B_Visualiza
     QAction* Imprime1;             // clicks B_Imprime

@@ -12,6 +12,7 @@
 #include "TF_RControlePreEmbarque.h"
 #include "Interaction.h"
 #include "UMapeamentoDadosParaJSON.h"
+#include "UtcDateTime.h"
 
 #include <exception>
 #include <memory>
@@ -140,7 +141,7 @@ void PreEmbarqueModule::openReport(bool modal)
     F_RControlePreEmbarque = form;
     const QDateTime server = GetDataHoraServidor();
     const QDateTime now = QDateTime::currentDateTime();
-    if (!clocksAgree(server, QDateTime(now.date(), now.time(), Qt::UTC))) {
+    if (!clocksAgree(server, UtcDateTime::of(now.date(), now.time()))) {
         Interaction::current().warning(nullptr, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
         return;
     }

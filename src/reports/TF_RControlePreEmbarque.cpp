@@ -15,9 +15,11 @@
 #include "RowSet.h"
 #include "TGlobal_Library.h"
 #include "TNumEdit.h"
+#include "UtcDateTime.h"
 
 #include <QLabel>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QToolButton>
 
 TF_RControlePreEmbarque* F_RControlePreEmbarque = nullptr;
@@ -147,7 +149,7 @@ void TF_RControlePreEmbarque::B_ImprimeClick(QObject* Sender)
     // A cleared date is no calendar date: stop before any query runs.
     if (cxDateEditData->isCleared())
         throw std::runtime_error("Informe a data de expedição.");
-    m_data->bindReport(asFloat(DBLookupComboBoxEmpresa->keyValue()), QDateTime(cxDateEditData->date(), QTime(0, 0), Qt::UTC),
+    m_data->bindReport(asFloat(DBLookupComboBoxEmpresa->keyValue()), UtcDateTime::of(cxDateEditData->date(), QTime(0, 0)),
                        asFloat(DBLookupComboBox1->keyValue()), EditPedido->Value());
     loadRows();
     m_report->prepareRun();
@@ -164,11 +166,7 @@ void TF_RControlePreEmbarque::loadRows()
 {
     // A large day keeps the server busy for a while: the window says what it waits for.
     HourglassCursor wait;
-    struct Clear
-    {
-        QLabel* label;
-        ~Clear() { label->clear(); }
-    } clear{L_Aguarde};
+    const auto clear = qScopeGuard([this] { L_Aguarde->clear(); });
     L_Aguarde->setText(QStringLiteral("Consultando os dados do relatório ..."));
     L_Aguarde->repaint(); // the query holds the event loop: the text is drawn before it starts
     m_data->loadReport();

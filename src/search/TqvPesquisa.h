@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TQuorvane.h"
+#include "SearchButtonOptions.h"
 
 #include <QToolButton>
 #include <functional>

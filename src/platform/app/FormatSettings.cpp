@@ -1,5 +1,7 @@
 #include "FormatSettings.h"
 
+#include "UtcDateTime.h"
+
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
@@ -109,7 +111,7 @@ QDateTime FormatSettings::parseDateTime(const QString& text)
         if (!time.isValid())
             return QDateTime();
     }
-    return QDateTime(date, time, Qt::UTC);
+    return UtcDateTime::of(date, time);
 }
 
 QString FormatSettings::formatDateTime(const QDateTime& value)

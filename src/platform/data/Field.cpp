@@ -2,6 +2,7 @@
 
 #include "ConversionError.h"
 #include "FormatSettings.h"
+#include "UtcDateTime.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -115,7 +116,7 @@ QVariant Field::convert(const QVariant& value) const
         if (type == QMetaType::QDateTime)
             t = value.toDateTime();
         else if (type == QMetaType::QDate)
-            t = QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
+            t = UtcDateTime::of(value.toDate(), QTime(0, 0));
         else if (isText)
             t = FormatSettings::parseDateTime(value.toString());
         if (!t.isValid())

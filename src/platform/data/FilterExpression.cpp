@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "RowSetModel.h"
+#include "UtcDateTime.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -122,7 +123,7 @@ std::optional<qint64> readStamp(const QString& text)
     for (const char* format : {"dd/MM/yyyy", "dd/MM/yyyy HH:mm", "dd/MM/yyyy HH:mm:ss"}) {
         QDateTime value = QDateTime::fromString(t, QLatin1String(format));
         if (value.isValid())
-            return QDateTime(value.date(), value.time(), Qt::UTC).toMSecsSinceEpoch();
+            return UtcDateTime::of(value.date(), value.time()).toMSecsSinceEpoch();
     }
     return std::nullopt;
 }

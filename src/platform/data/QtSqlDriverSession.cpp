@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "SqlParameterScanner.h"
+#include "UtcDateTime.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -86,7 +87,7 @@ public:
             case ServerColumn::Kind::Date: {
                 // The server's wall clock, whatever zone the driver read it in.
                 const QDateTime t = v.toDateTime();
-                row[i] = QDateTime(t.date(), t.time(), Qt::UTC);
+                row[i] = UtcDateTime::of(t.date(), t.time());
                 break;
             }
             case ServerColumn::Kind::Text: row[i] = v.toString(); break;

@@ -4,6 +4,7 @@
 #include "ConversionError.h"
 #include "DatabaseError.h"
 #include "SqlParameterScanner.h"
+#include "UtcDateTime.h"
 
 #include <QDateTime>
 
@@ -50,10 +51,10 @@ static QVariant normalised(const QVariant& value)
         return value;
     case QMetaType::QDateTime: {
         const QDateTime t = value.toDateTime();
-        return QDateTime(t.date(), t.time(), Qt::UTC);
+        return UtcDateTime::of(t.date(), t.time());
     }
     case QMetaType::QDate:
-        return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
+        return UtcDateTime::of(value.toDate(), QTime(0, 0));
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:

@@ -1,5 +1,7 @@
 #include "RowStore.h"
 
+#include "UtcDateTime.h"
+
 #include <QDateTime>
 
 void RowStore::reset(const std::vector<FieldType>& types)
@@ -25,7 +27,7 @@ void RowStore::store(Column& column, size_t row, const QVariant& value)
         const QDateTime t = null ? QDateTime() : value.toDateTime();
         null = null || !t.isValid();
         // Date-times carry no zone: they are kept as wall-clock time read as UTC.
-        column.stamps[row] = null ? 0 : QDateTime(t.date(), t.time(), Qt::UTC).toMSecsSinceEpoch();
+        column.stamps[row] = null ? 0 : UtcDateTime::of(t.date(), t.time()).toMSecsSinceEpoch();
     } else if (null) {
         column.textIds[row] = -1;
     } else {
@@ -68,7 +70,7 @@ QVariant RowStore::value(int row, int column) const
     if (isNumericType(c.type))
         return QVariant(c.numbers[r]);
     if (isDateType(c.type))
-        return QVariant(QDateTime::fromMSecsSinceEpoch(c.stamps[r], Qt::UTC));
+        return QVariant(UtcDateTime::fromMSecsSinceEpoch(c.stamps[r]));
     return QVariant(c.distinct[size_t(c.textIds[r])]);
 }
 

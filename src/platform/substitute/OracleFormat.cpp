@@ -1,6 +1,7 @@
 #include "OracleFormat.h"
 
 #include "DatabaseError.h"
+#include "UtcDateTime.h"
 
 #include <QStringList>
 #include <cmath>
@@ -277,12 +278,12 @@ QDateTime OracleFormat::parseDate(const QString& text, const QString& maskIn)
     const QTime time(hour, minute, second);
     if (!time.isValid())
         throw DatabaseError(QStringLiteral("ORA-01850"), QStringLiteral("hour must be between 0 and 23"));
-    return QDateTime(date, time, Qt::UTC);
+    return UtcDateTime::of(date, time);
 }
 
 QString OracleFormat::toStorage(const QDateTime& value)
 {
-    return QDateTime(value.date(), value.time(), Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return UtcDateTime::of(value.date(), value.time()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QDateTime OracleFormat::fromStorage(const QString& text)
@@ -307,5 +308,5 @@ QDateTime OracleFormat::fromStorage(const QString& text)
     const QTime t(num(11, 2), num(14, 2), num(17, 2));
     if (!d.isValid() || !t.isValid())
         return QDateTime();
-    return QDateTime(d, t, Qt::UTC);
+    return UtcDateTime::of(d, t);
 }

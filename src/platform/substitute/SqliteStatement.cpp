@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "SqliteDatabase.h"
+#include "UtcDateTime.h"
 
 #include <QDateTime>
 #include <sqlite3.h>
@@ -45,7 +46,7 @@ void SqliteStatement::bind(int position, const QVariant& value)
         case QMetaType::QDateTime:
         case QMetaType::QDate: {
             const QDateTime t = value.toDateTime();
-            const QByteArray text = QDateTime(t.date(), t.time(), Qt::UTC)
+            const QByteArray text = UtcDateTime::of(t.date(), t.time())
                                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                         .toUtf8();
             rc = sqlite3_bind_text(m_stmt, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);

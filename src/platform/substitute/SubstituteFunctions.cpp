@@ -5,6 +5,7 @@
 #include "SessionState.h"
 #include "SqliteDatabase.h"
 #include "TraceabilityCode.h"
+#include "UtcDateTime.h"
 
 #include <cmath>
 #include <iterator>
@@ -187,7 +188,7 @@ QVariant oraTruncDate(const Args& a, const SessionState&)
         truncated = QDate(d.year(), 1, 1);
     else if (unit != QLatin1String("DD") && unit != QLatin1String("DDD") && unit != QLatin1String("J"))
         throw DatabaseError(QStringLiteral("ORA-01899"), QStringLiteral("bad precision specifier"));
-    return OracleFormat::toStorage(QDateTime(truncated, QTime(0, 0), Qt::UTC));
+    return OracleFormat::toStorage(UtcDateTime::of(truncated, QTime(0, 0)));
 }
 
 QVariant oraTruncNumber(const Args& a, const SessionState&)

@@ -12,6 +12,7 @@
 #include "SubstituteDatabase.h"
 #include "SubstituteFunctions.h"
 #include "SubstituteServer.h"
+#include "UtcDateTime.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -178,7 +179,7 @@ void SubstituteSession::startStatement()
         offset = st->columnInt64(0);
     const QDateTime now = QDateTime::currentDateTime();
     // SYSDATE is the server's wall clock, to the second.
-    m_state->statementTime = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()), Qt::UTC)
+    m_state->statementTime = UtcDateTime::of(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))
                                  .addSecs(offset);
 }
 

@@ -1,4 +1,4 @@
-#include "TQuorvane.h"
+#include "SearchButtonOptions.h"
 
 #include "ApplicationErrors.h"
 #include "ConversionError.h"

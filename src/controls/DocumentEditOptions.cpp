@@ -1,4 +1,4 @@
-#include "Tquorvane.h"
+#include "DocumentEditOptions.h"
 
 #include <vector>
 
