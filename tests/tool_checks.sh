@@ -41,4 +41,14 @@ expect 1 "Product 123 (RETALHO BOVINO CONGELADO) has no boxes on the report of $
 expect 0 "/" "$tool" codes --connect "$connect" --data $day --produto 101
 expect 1 "PREEMBARQUE_CONFIG is not set and there is no $(dirname "$tool")/preembarque.conf" \
   env -u PREEMBARQUE_CONFIG "$tool" companies --connect "$connect"
+# A demo-db killed while it writes leaves its private folder; the next run into the folder
+# removes it instead of refusing the folder as one that holds files.
+"$tool" demo-db --out "$work/killed" --boxes 200000 --date $day > /dev/null 2>&1 &
+pid=$!
+for _ in $(seq 200); do compgen -G "$work/killed/.demo-*/.lock" > /dev/null && break; sleep 0.05; done
+kill -KILL $pid; wait $pid 2> /dev/null
+compgen -G "$work/killed/.demo-*" > /dev/null || { echo "the killed demo-db left no private folder to test with"; exit 1; }
+"$tool" demo-db --out "$work/killed" --boxes 200 --date $day > /dev/null 2>&1 || { echo "demo-db after a killed run failed"; exit 1; }
+[ "$(ls -A "$work/killed" | tr '\n' ' ')" = "connect.txt preembarque.conf preembarque.db " ] \
+  || { echo "after a killed run the folder holds: $(ls -A "$work/killed")"; exit 1; }
 echo "tool checks passed"
