@@ -416,6 +416,7 @@ private Q_SLOTS:
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         const QByteArray before = earlier.readAll();
         earlier.close();
+        m_onProgress = cancelAfter(4);
         preview(interaction, [](TCF_Preview7&) { Person::press(QKeySequence(Qt::CTRL | Qt::Key_S)); });
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), before);
