@@ -47,8 +47,6 @@ public:
     // The named file the bytes go to until commit(), for a file of secrets; empty when the
     // bytes go to the target itself or to a file Qt keeps for them.
     QString temporaryPath() const { return m_temporary; }
-    // True when the target is not an ordinary file and is written in place.
-    bool writesInPlace() const { return m_inPlace != nullptr; }
 
 private:
     [[noreturn]] void fail(const QString& reason) const;

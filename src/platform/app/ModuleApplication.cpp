@@ -18,10 +18,10 @@
 namespace {
 
 // The module-wide objects. A host may end without LibExit (return from main, exit(), dlclose);
-// the release then runs from the module's load-time object as the system destroys static
-// objects, and any function-local static made after that object (on the first call that needed
-// it) is already gone by then. So this state is reached through a plain pointer, which no exit
-// handler destroys: it lives from its first use to release(), and release() alone frees it.
+// the release then runs among the handlers that destroy static objects as the process ends or
+// the library unloads, and a function-local static made before it ran may be gone by then. So
+// this state is reached through a plain pointer, which no exit handler destroys: it lives from
+// its first use to release(), and release() alone frees it.
 struct State
 {
     std::unique_ptr<QObject> owner;

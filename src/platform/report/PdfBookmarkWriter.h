@@ -14,8 +14,8 @@
 class PdfBookmarkWriter
 {
 public:
-    // The document `pdf` with the nodes, in the order a report run makes them (depth first,
+    // The PDF `document` with the nodes, in the order a report run makes them (depth first,
     // each with its level); `name` names it in errors. Throws InOutError when it cannot be read
     // or rewritten.
-    static QByteArray withBookmarks(const QByteArray& pdf, const QString& name, const std::vector<OutlineNode>& nodes);
+    static QByteArray withBookmarks(const QByteArray& document, const QString& name, const std::vector<OutlineNode>& nodes);
 };
