@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives preembarque-host against a fresh demo database, as the host ERP would:
 # a good connect with a company and 50 load/release cycles, command lines it must refuse,
-# then a wrong password. Then the tool's report on a device too full to hold it: it must fail
+# a display that answers nobody, then a wrong password. Then the tool's report on a device too full to hold it: it must fail
 # and leave the earlier file.
 set -u
 tool=$1 host=$2 library=$3 work=$4
@@ -32,6 +32,21 @@ expect 2 "Usage: preembarque-host --library PATH --connect FILE [--empresa N] [-
 expect 0 "Usage: preembarque-host --library PATH" "$host" --help
 expect 0 "preembarque-host 0." "$host" --version
 expect 1 "--open-report needs a display" "$host" --library "$library" --connect "$work/demo/connect.txt" --open-report
+
+# A display that answers nobody (no socket file, no abstract socket of its name): the host gets
+# the module's error and ends normally with 1, not in Qt's abort; a command without windows does
+# its work; a window command says what is wrong.
+dead=
+for n in $(seq 97 199); do
+  [ -e "/tmp/.X11-unix/X$n" ] || grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix 2> /dev/null || { dead=":$n"; break; }
+done
+[ -n "$dead" ] || { echo "every display from :97 on has a server"; exit 1; }
+nodisplay=(env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY="$dead")
+expect 1 "Cannot show windows: no X server answers on the display $dead." \
+  "${nodisplay[@]}" "$host" --library "$library" --connect "$work/demo/connect.txt"
+expect 0 "Total" "${nodisplay[@]}" "$tool" summary --connect "$work/demo/connect.txt" --data 2024-03-05
+expect 1 "Cannot show windows: no X server answers on the display $dead." \
+  "${nodisplay[@]}" "$tool" search-demo --connect "$work/demo/connect.txt"
 
 sed 's/^PASSWORD=.*/PASSWORD=errada\r/' "$work/demo/connect.txt" > "$work/wrong.txt"
 if output=$("$host" --library "$library" --connect "$work/wrong.txt" 2>&1); then

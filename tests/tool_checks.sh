@@ -59,4 +59,14 @@ expect 0 "Usage: preembarque report --connect FILE --data YYYY-MM-DD [--empresa 
   "$tool" report --help
 expect 0 "  preembarque search-demo --connect FILE [--produto N] [--screenshot FILE]" "$tool" --help
 expect 0 "preembarque 0." "$tool" --version
+# A demo-db killed while it writes leaves its private folder; the next run into the folder
+# removes it instead of refusing the folder as one that holds files.
+"$tool" demo-db --out "$work/killed" --boxes 200000 --date $day > /dev/null 2>&1 &
+pid=$!
+for _ in $(seq 200); do compgen -G "$work/killed/.demo-*/.lock" > /dev/null && break; sleep 0.05; done
+kill -KILL $pid; wait $pid 2> /dev/null
+compgen -G "$work/killed/.demo-*" > /dev/null || { echo "the killed demo-db left no private folder to test with"; exit 1; }
+"$tool" demo-db --out "$work/killed" --boxes 200 --date $day > /dev/null 2>&1 || { echo "demo-db after a killed run failed"; exit 1; }
+[ "$(ls -A "$work/killed" | tr '\n' ' ')" = "connect.txt preembarque.conf preembarque.db " ] \
+  || { echo "after a killed run the folder holds: $(ls -A "$work/killed")"; exit 1; }
 echo "tool checks passed"

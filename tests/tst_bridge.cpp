@@ -3,6 +3,7 @@
 
 #include "DatabaseError.h"
 #include "ErrorOf.h"
+#include "OracleLike.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "TraceabilityCode.h"
@@ -84,6 +85,40 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         QTest::newRow("arithmetic on numbers and dates") << "select 7/2, to_date('05/03/2024','DD/MM/YYYY') - to_date('01/03/2024','DD/MM/YYYY'), to_char(to_date('01/03/2024 13:05','DD/MM/YYYY HH24:MI') + 1, 'DD/MM/YYYY HH24:MI') from dual" << none << "3.5|4|02/03/2024 13:05";
         QTest::newRow("USER and a CTE") << "with x as (select user u from dual) select u from x" << none << "TESTE";
         QTest::newRow("string functions") << "select upper('ação'), substr('abcdef', 2, 3), lpad('7', 3, '0'), trim('  '), replace('a-b', '-') from dual" << none << "AÇÃO|bcd|007|~|ab";
+        // Positions and counts are whole numbers of any size, as Oracle takes them; a padded
+        // text stops at Oracle's 4000 characters.
+        QTest::newRow("substr beyond an int") << "select substr('abcdef', 2, 3000000000), substr('abcdef', 3000000000), substr('abcdef', -3000000000, 2), substr('abcdef', -2, 1e308), substr('abcdef', 2.9, 2.9), substr('abcdef', 2, -1e308) from dual" << none << "bcdef|~|~|ef|bc|~";
+        QTest::newRow("pad beyond an int") << "select length(lpad('x', 1e308)), length(rpad('x', 200000000, 'ab')), lpad('x', -1e308), lpad('abc', 2.7), rpad('x', 4, 'ab') from dual" << none << "4000|4000|~|ab|xaba";
+        QTest::newRow("number masks past a double") << "select to_char(-1e308, '999G999D99'), to_char(1e308, 'FM9'), to_char(1e308, '9D9') from dual" << none << "###########|##|####";
+        QTest::newRow("LIKE with many wildcards over a long text") << "select count(*) from dual where rpad('a', 60, 'a') like '%_%_%_%_%_%_%_%_%_%_%_%_%_%_#'" << none << "0";
+    }
+
+    // A search text is the user's: LIKE costs at most (text + 1) x (pattern + 1) comparisons,
+    // and one run of "%" costs time linear in the text.
+    void likeCostIsBounded_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+        QTest::addColumn<qint64>("bound");
+        const QString a60(60, QLatin1Char('a'));
+        const QString many = QStringLiteral("%_%_%_%_%_%_%_%_%_%_%_%_%_%_#");
+        QTest::newRow("wildcards that never match") << many << a60 << false << qint64(61 * 30);
+        QTest::newRow("wildcards over a text of 5000") << many << QString(5000, QLatin1Char('a')) << false << qint64(5001 * 30);
+        QTest::newRow("wildcards that match") << many << a60 + QLatin1Char('#') << true << qint64(62 * 30);
+        QTest::newRow("a word anywhere: linear") << QStringLiteral("%DOIS%") << QString(5000, QLatin1Char('D')) + QStringLiteral("DOIS") << true << qint64(3 * 5004);
+        QTest::newRow("escaped wildcards") << QStringLiteral("%\\%\\_%") << a60 + QStringLiteral("%_") << true << qint64(63 * 6);
+    }
+
+    void likeCostIsBounded()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        QFETCH(qint64, bound);
+        OracleLike like(pattern, QLatin1Char('\\'));
+        QCOMPARE(like.matches(text), matches);
+        QVERIFY2(like.comparisons() <= bound, qPrintable(QString::number(like.comparisons())));
     }
 
     void results()

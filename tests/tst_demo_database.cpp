@@ -13,7 +13,9 @@
 #include "UtcDateTime.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -86,6 +88,28 @@ private Q_SLOTS:
     void refusesAFolderThatHoldsFiles()
     {
         QVERIFY(errorOf<std::runtime_error>([&] { make(m_dir.filePath(QStringLiteral("a")), 7); }).contains(QLatin1String("already holds files")));
+    }
+
+    // A killed run leaves its private folder; the next run into the folder removes it, and
+    // leaves alone one whose run still goes.
+    void aKilledRunsLeftoversGoWithTheNextRun()
+    {
+        const QString killed = m_dir.filePath(QStringLiteral("killed"));
+        QVERIFY(QDir().mkpath(killed + QStringLiteral("/.demo-Ab3xYz")));
+        QFile half(killed + QStringLiteral("/.demo-Ab3xYz/preembarque.db"));
+        QVERIFY(half.open(QIODevice::WriteOnly));
+        half.write("SQLite format 3");
+        half.close();
+        make(killed, 7);
+        QCOMPARE(QDir(killed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"connect.txt", "preembarque.conf", "preembarque.db"}));
+
+        const QString running = m_dir.filePath(QStringLiteral("running"));
+        QVERIFY(QDir().mkpath(running + QStringLiteral("/.demo-Cd4wVu")));
+        QLockFile live(running + QStringLiteral("/.demo-Cd4wVu/.lock"));
+        QVERIFY(live.tryLock(0));
+        QVERIFY(errorOf<std::runtime_error>([&] { make(running, 7); }).contains(QLatin1String("already holds files")));
+        QVERIFY(QFileInfo::exists(running + QStringLiteral("/.demo-Cd4wVu/.lock")));
     }
 
     void sameSeedGivesTheSameDay()

@@ -414,6 +414,17 @@ private Q_SLOTS:
         m_onProgress = cancelAfter(4);
         preview(interaction, [](TCF_Preview7&) { Person::press(QKeySequence(Qt::CTRL | Qt::Key_S)); });
         QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("dia.pdf")});
+        // Cancelled over the user's earlier file: that file stays, byte for byte.
+        path = dir.filePath(QStringLiteral("dia.pdf"));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        const QByteArray before = earlier.readAll();
+        earlier.close();
+        m_onProgress = cancelAfter(4);
+        preview(interaction, [](TCF_Preview7&) { Person::press(QKeySequence(Qt::CTRL | Qt::Key_S)); });
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), before);
     }
 
     // One node per group and, inside it, per page; filled in while pages come; a click shows

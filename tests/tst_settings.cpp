@@ -1,9 +1,11 @@
 // Deployment settings: where they are read from, what is refused, and that the role password
 // never shows in an error.
 
+#include "Connection.h"
 #include "DeploymentSettings.h"
 #include "ErrorOf.h"
 #include "SettingsError.h"
+#include "SubstituteServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +86,23 @@ private Q_SLOTS:
         QVERIFY2(message.contains(path), "the message names the file");
         QVERIFY2(!message.contains(QLatin1String("ABCDEFGHIJKLMNOPQRSTUVWXYZ012"), Qt::CaseInsensitive), qPrintable(message));
         QVERIFY2(!message.contains(QLatin1String("rolepassword")), qPrintable(message));
+    }
+
+    // A driver line that swallowed the next setting (a line break lost) holds the password: the
+    // connection's error names the setting and the file, not the value.
+    void anUnknownDriverIsNamedNotShown()
+    {
+        const QString path = write(QStringLiteral("d.conf"), "driver = substitute role_password = ABCDEFGHIJKLMNOPQRSTUVWXYZ012\n",
+                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(path));
+        SubstituteServer::registerDriver();
+        Connection connection;
+        const QString message = errorOf<SettingsError>([&] { connection.open(); });
+        qunsetenv(DeploymentSettings::EnvironmentVariable);
+        QVERIFY2(message.contains(QLatin1String("The setting driver in ") + path), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("substitute")), "the known drivers are listed");
+        QVERIFY2(!message.contains(QLatin1String("ABCDEFGHIJKLMNOPQRSTUVWXYZ012")), qPrintable(message));
+        QVERIFY2(!message.contains(QLatin1String("role_password")), qPrintable(message));
     }
 
     void rolePasswordOfTheWrongFormIsNamedNotShown_data()

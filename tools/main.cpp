@@ -5,6 +5,7 @@
 #include "DatabaseError.h"
 #include "DemoDatabase.h"
 #include "DriverCursor.h"
+#include "ModuleApplication.h"
 #include "PreEmbarqueModule.h"
 #include "PdfOutput.h"
 #include "PngOutput.h"
@@ -575,14 +576,22 @@ int runCommand(const QString& name, const QStringList& words)
 int main(int argc, char** argv)
 {
     const RuntimeDirectory runtimeDirectory;
-    // Reports measure and draw text and the search opens a window: a widgets application, off
-    // screen where there is no display. Checking documents needs neither a screen nor the
-    // database: a plain application, so that a script reading its output hears nothing from a
-    // windowing system.
+    // Reports measure and draw text and the search opens a window: a widgets application. Only
+    // the search commands show windows, and not for a screenshot; the others draw off screen
+    // whatever display the environment names, so that a display that is down stops none of them,
+    // and a search on a display that answers nobody ends with an error instead of Qt's abort.
+    // Checking documents needs neither a screen nor the database: a plain application, so that a
+    // script reading its output hears nothing from a windowing system.
     const bool plain = argc > 1 && qstrcmp(argv[1], "check-document") == 0;
-    if (!plain && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool windows = argc > 1 && (qstrcmp(argv[1], "search") == 0 || qstrcmp(argv[1], "search-demo") == 0)
+        && std::none_of(argv + 2, argv + argc, [](const char* arg) { return qstrcmp(arg, "--screenshot") == 0; });
+    if (!plain && (!windows || !ModuleApplication::platformArguments().isEmpty()))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString displayProblem = windows ? ModuleApplication::displayProblem() : QString();
+    if (!displayProblem.isEmpty()) {
+        err() << "preembarque: Cannot show windows: " << displayProblem << ".\n";
+        return 1;
+    }
     const std::unique_ptr<QCoreApplication> app = plain ? std::make_unique<QCoreApplication>(argc, argv)
                                                         : std::make_unique<QApplication>(argc, argv);
     if (!plain) {

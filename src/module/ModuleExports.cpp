@@ -9,11 +9,16 @@
 
 namespace {
 
-// Runs while the host loads the library, and when it unloads it.
+// Runs while the host loads the library, and when it unloads it or ends (with or without
+// LibExit). Nobody can read an error of the unload: its text goes with the library.
 struct LoadTime
 {
     LoadTime() { PreEmbarqueModule::run([] { PreEmbarqueModule::load(); }); }
-    ~LoadTime() { PreEmbarqueModule::run([] { PreEmbarqueModule::unload(); }); }
+    ~LoadTime()
+    {
+        PreEmbarqueModule::run([] { PreEmbarqueModule::unload(); });
+        PreEmbarqueModule::clearLastError();
+    }
 } loadTime;
 
 } // namespace

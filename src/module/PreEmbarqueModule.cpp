@@ -14,16 +14,16 @@
 #include "UMapeamentoDadosParaJSON.h"
 #include "UtcDateTime.h"
 
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
 namespace {
 
-QByteArray& lastErrorText()
-{
-    static QByteArray text;
-    return text;
-}
+// The text of the last error, reached through a plain pointer that no exit handler destroys:
+// a host that ends without LibExit has the module released from its load-time object after the
+// function-local statics made later are gone, and that release keeps its own errors here.
+QByteArray* lastErrorText = nullptr;
 
 } // namespace
 
@@ -67,6 +67,19 @@ void PreEmbarqueModule::ensureApplication()
 {
     ModuleApplication::ensureInstance();
     createSearchDialogs();
+    // A host may end without LibExit. The system then destroys static objects in the reverse
+    // order of their making, and Qt makes some of its own as its application instance and the
+    // module's windows are made and used: a release from the load-time object, made before all
+    // of them, would find them gone. Registered again with each call that uses windows, after
+    // what the calls before made, the release runs before those are destroyed (the first run
+    // releases; the others find nothing left).
+    if (ModuleApplication::ownsInstance())
+        std::atexit(releaseOnTheWayOut);
+}
+
+void PreEmbarqueModule::releaseOnTheWayOut()
+{
+    run([] { release(); });
 }
 
 void PreEmbarqueModule::release()
@@ -150,12 +163,13 @@ void PreEmbarqueModule::openReport(bool modal)
 
 QByteArray PreEmbarqueModule::lastError()
 {
-    return lastErrorText();
+    return lastErrorText ? *lastErrorText : QByteArray();
 }
 
 void PreEmbarqueModule::clearLastError()
 {
-    lastErrorText().clear();
+    delete lastErrorText;
+    lastErrorText = nullptr;
 }
 
 void PreEmbarqueModule::keepCurrentError()
@@ -170,5 +184,7 @@ void PreEmbarqueModule::keepCurrentError()
     } catch (...) {
         text = QStringLiteral("Unknown error");
     }
-    lastErrorText() = text.toLocal8Bit();
+    if (!lastErrorText)
+        lastErrorText = new QByteArray;
+    *lastErrorText = text.toLocal8Bit();
 }

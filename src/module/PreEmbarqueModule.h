@@ -52,5 +52,7 @@ private:
     // The Qt application instance, then the module-wide objects still missing.
     static void ensureApplication();
     static void createSearchDialogs();
+    // LibExit for a host that ends without it, run as the process ends or the library unloads.
+    static void releaseOnTheWayOut();
     static void keepCurrentError();
 };

@@ -1,5 +1,7 @@
 #include "ModuleApplication.h"
 
+#include "InOutError.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QStringList>
@@ -15,23 +17,56 @@
 
 namespace {
 
-std::unique_ptr<QObject>& ownerObject()
+// The module-wide objects. A host may end without LibExit (return from main, exit(), dlclose);
+// the release then runs among the handlers that destroy static objects as the process ends or
+// the library unloads, and a function-local static made before it ran may be gone by then. So
+// this state is reached through a plain pointer, which no exit handler destroys: it lives from
+// its first use to release(), and release() alone frees it.
+struct State
 {
-    static std::unique_ptr<QObject> object;
-    return object;
+    std::unique_ptr<QObject> owner;
+    std::vector<QPointer<QWidget>> windows;
+    std::unique_ptr<QApplication> createdInstance;
+};
+
+State* state = nullptr;
+
+State& current()
+{
+    if (!state)
+        state = new State;
+    return *state;
 }
 
-std::vector<QPointer<QWidget>>& windows()
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+// Asks the X server named by `display` the question Qt's X11 platform will ask, through the
+// same client library (loaded here only for the question: wherever that platform can run, the
+// library is installed with it).
+QString xDisplayProblem(const QByteArray& display)
 {
-    static std::vector<QPointer<QWidget>> list;
-    return list;
+    const QString shown = display.isEmpty() ? QStringLiteral("(none)") : QString::fromLocal8Bit(display);
+    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (!xcb)
+        return QStringLiteral("the X11 client library libxcb.so.1 is not installed");
+    using Connect = void* (*)(const char*, int*);
+    using HasError = int (*)(void*);
+    using Disconnect = void (*)(void*);
+    const auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
+    const auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
+    const auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
+    QString problem;
+    if (!connect || !hasError || !disconnect) {
+        problem = QStringLiteral("the X11 client library libxcb.so.1 cannot be used");
+    } else {
+        void* connection = connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+        if (hasError(connection))
+            problem = QStringLiteral("no X server answers on the display %1").arg(shown);
+        disconnect(connection);
+    }
+    dlclose(xcb);
+    return problem;
 }
-
-std::unique_ptr<QApplication>& createdInstance()
-{
-    static std::unique_ptr<QApplication> app;
-    return app;
-}
+#endif
 
 // QApplication keeps references to argc and argv for its whole life.
 int argc = 1;
@@ -45,11 +80,12 @@ char* argv[] = {applicationName, nullptr, nullptr, nullptr};
 
 QObject* ModuleApplication::owner()
 {
-    if (!ownerObject()) {
-        ownerObject() = std::make_unique<QObject>();
-        ownerObject()->setObjectName(QStringLiteral("Application"));
+    State& now = current();
+    if (!now.owner) {
+        now.owner = std::make_unique<QObject>();
+        now.owner->setObjectName(QStringLiteral("Application"));
     }
-    return ownerObject().get();
+    return now.owner.get();
 }
 
 QStringList ModuleApplication::platformArguments()
@@ -63,10 +99,27 @@ QStringList ModuleApplication::platformArguments()
     return {};
 }
 
+QString ModuleApplication::displayProblem()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    if (!platformArguments().isEmpty())
+        return QString(); // off screen
+    // The platform Qt picks: the one named (before any ";" fallback or ":" option), else X11
+    // unless a Wayland display is named.
+    const QByteArray named = qgetenv("QT_QPA_PLATFORM").split(';').constFirst().split(':').constFirst().trimmed();
+    if (named == "xcb" || (named.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")))
+        return xDisplayProblem(qgetenv("DISPLAY"));
+#endif
+    return QString();
+}
+
 void ModuleApplication::ensureInstance()
 {
     if (QCoreApplication::instance())
         return;
+    const QString problem = displayProblem();
+    if (!problem.isEmpty())
+        throw InOutError(QStringLiteral("Cannot show windows: %1.").arg(problem));
     // Without a display the module draws off screen, told through the application's own
     // arguments: the host's environment is not the module's to change.
     argc = 1;
@@ -75,7 +128,7 @@ void ModuleApplication::ensureInstance()
         argv[argc++] = platformOption;
         argv[argc++] = offscreen;
     }
-    createdInstance() = std::make_unique<QApplication>(argc, argv);
+    current().createdInstance = std::make_unique<QApplication>(argc, argv);
     keepWidgetLibraryLoaded();
 }
 
@@ -99,6 +152,11 @@ void ModuleApplication::keepWidgetLibraryLoaded()
 #endif
 }
 
+bool ModuleApplication::ownsInstance()
+{
+    return state && state->createdInstance;
+}
+
 bool ModuleApplication::hasWindows()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
@@ -106,14 +164,18 @@ bool ModuleApplication::hasWindows()
 
 void ModuleApplication::adopt(QWidget* window)
 {
-    windows().emplace_back(window);
+    current().windows.emplace_back(window);
 }
 
 void ModuleApplication::release()
 {
-    for (QPointer<QWidget>& w : windows())
+    if (!state)
+        return;
+    for (QPointer<QWidget>& w : state->windows)
         delete w.data();
-    windows().clear();
-    ownerObject().reset();
-    createdInstance().reset();
+    state->windows.clear();
+    state->owner.reset();
+    state->createdInstance.reset();
+    delete state;
+    state = nullptr;
 }

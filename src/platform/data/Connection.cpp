@@ -49,7 +49,12 @@ void Connection::open()
         return;
     if (m_beforeConnect)
         m_beforeConnect(*this);
-    const QString driver = m_driverName.isEmpty() ? DeploymentSettings::load().driver() : m_driverName;
+    QString driver = m_driverName;
+    if (driver.isEmpty()) {
+        const DeploymentSettings settings = DeploymentSettings::load();
+        settings.checkDriver(DriverRegistry::names());
+        driver = settings.driver();
+    }
     std::unique_ptr<DriverSession> session = DriverRegistry::create(driver);
     session->open(m_params);
     m_session = std::move(session);

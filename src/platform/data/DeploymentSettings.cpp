@@ -118,6 +118,13 @@ int DeploymentSettings::seconds(const QString& value, int lineNumber, const QStr
     return n;
 }
 
+void DeploymentSettings::checkDriver(const QStringList& known) const
+{
+    if (!known.contains(m_driver, Qt::CaseInsensitive))
+        throw SettingsError(QStringLiteral("The setting driver in %1 names no known database driver (known: %2).")
+                                .arg(origin(), known.join(QStringLiteral(", "))));
+}
+
 bool DeploymentSettings::isValidRolePassword(const QString& password)
 {
     static const QRegularExpression form(QStringLiteral("^[A-Z0-9]{29}$"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The module's deployment settings: which driver serves the database connection and the
 // password of the database role. They come from the file named by the environment variable
@@ -34,6 +35,9 @@ public:
 
     QString sourceFile() const { return m_source; }
     QString driver() const { return m_driver; }
+    // Throws SettingsError (naming the setting, the file and the known drivers, never the value:
+    // a mistyped line may hold the role password) when the driver is none of `known`.
+    void checkDriver(const QStringList& known) const;
     QString odbcDriver() const { return m_odbcDriver; }
     int connectTimeoutSeconds() const { return m_connectTimeout; }
     int statementTimeoutSeconds() const { return m_statementTimeout; }

@@ -13,9 +13,9 @@
 
 namespace {
 
-void link(QPDF& pdf, const QString& path, const std::vector<OutlineNode>& nodes)
+void link(QPDF& pdf, const QByteArray& document, const QString& name, const std::vector<OutlineNode>& nodes)
 {
-    pdf.processFile(QFile::encodeName(path).constData());
+    pdf.processMemoryFile(QFile::encodeName(name).constData(), document.constData(), size_t(document.size()));
     const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     if (pages.empty())
         return;
@@ -80,18 +80,18 @@ void link(QPDF& pdf, const QString& path, const std::vector<OutlineNode>& nodes)
 
 } // namespace
 
-QByteArray PdfBookmarkWriter::withBookmarks(const QString& path, const std::vector<OutlineNode>& nodes)
+QByteArray PdfBookmarkWriter::withBookmarks(const QByteArray& document, const QString& name, const std::vector<OutlineNode>& nodes)
 {
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        link(pdf, path, nodes);
+        link(pdf, document, name, nodes);
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
         writer.write();
         const std::shared_ptr<Buffer> bytes = writer.getBufferSharedPointer();
         return QByteArray(reinterpret_cast<const char*>(bytes->getBuffer()), int(bytes->getSize()));
     } catch (const std::exception& e) {
-        throw InOutError(QStringLiteral("Cannot write the bookmarks of %1: %2").arg(path, QString::fromLocal8Bit(e.what())));
+        throw InOutError(QStringLiteral("Cannot write the bookmarks of %1: %2").arg(name, QString::fromLocal8Bit(e.what())));
     }
 }

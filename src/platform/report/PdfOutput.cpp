@@ -5,6 +5,7 @@
 #include "PdfBookmarkWriter.h"
 #include "ReportPainter.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -12,8 +13,10 @@
 PdfOutput::PdfOutput(const QString& path, const QString& title)
     : m_path(path)
     , m_file(std::make_unique<AtomicFileWriter>(path))
-    , m_writer(std::make_unique<QPdfWriter>(m_file->device()))
+    , m_buffer(std::make_unique<QBuffer>(&m_document))
 {
+    m_buffer->open(QIODevice::WriteOnly);
+    m_writer = std::make_unique<QPdfWriter>(m_buffer.get());
     m_writer->setTitle(title);
     m_writer->setCreator(QStringLiteral("preembarque"));
     m_writer->setResolution(1200);
@@ -21,7 +24,7 @@ PdfOutput::PdfOutput(const QString& path, const QString& title)
 
 PdfOutput::~PdfOutput()
 {
-    // Unfinished: the document goes to the writer's file, which is then thrown away.
+    // Unfinished: the document stays in memory and the path as it was.
     if (m_painter && m_painter->isActive())
         m_painter->end();
 }
@@ -54,14 +57,7 @@ void PdfOutput::finish()
     }
     if (!m_painter->end())
         throw InOutError(QStringLiteral("Cannot write the PDF file %1").arg(m_path));
-    if (m_outline.empty()) {
-        m_file->commit();
-        return;
-    }
-    // The bookmarks are added to the finished document; the file with them replaces the target
-    // whole, and the one without is thrown away with its writer.
-    m_file->finish();
-    AtomicFileWriter marked(m_path);
-    marked.write(PdfBookmarkWriter::withBookmarks(m_file->temporaryPath(), m_outline));
-    marked.commit();
+    m_buffer->close();
+    m_file->write(m_outline.empty() ? m_document : PdfBookmarkWriter::withBookmarks(m_document, m_path, m_outline));
+    m_file->commit();
 }

@@ -4,16 +4,23 @@
 
 #include <QString>
 #include <memory>
-#include <vector>
 
-class AtomicFileWriter;
+class QLockFile;
+class QTemporaryDir;
 
-// Writes each page as a PNG image ("page-001.png", ...) into a folder. The pages are kept in
-// files of their own until finish() puts them all in place, so that a failed run never leaves a
-// mix of new and earlier pages, nor a cut-off one.
+// Writes each page as a PNG image ("page-001.png", ...) into a folder. The pages are made in a
+// private folder inside it and go to their places only when every one of them is complete and
+// on the disk; a file written last into the private folder then says that the set there is
+// whole. A run killed while the pages go to their places leaves that folder behind, and the
+// next run into the folder completes the set before it starts (and removes what runs killed
+// earlier left), so the pages in the folder are one run's whole set, or that set being put in
+// place. Pages of an earlier, longer run are removed; a page that is a link or a device is
+// written as AtomicFileWriter writes any file.
 class PngOutput : public PageSink
 {
 public:
+    // Throws InOutError when the folder cannot be made or written, or a set left whole by a
+    // killed run cannot be put in place.
     PngOutput(const QString& folder, int dpi = 150);
     ~PngOutput() override;
     bool addPage(const ReportPage& page) override;
@@ -24,7 +31,11 @@ public:
     static QString pageFileName(int number);
 
 private:
+    void recoverKilledRuns();
+
     QString m_folder;
     int m_dpi;
-    std::vector<std::unique_ptr<AtomicFileWriter>> m_pages;
+    std::unique_ptr<QTemporaryDir> m_staging;
+    std::unique_ptr<QLockFile> m_lock; // released before the private folder goes
+    int m_pages = 0;
 };

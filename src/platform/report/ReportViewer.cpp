@@ -10,7 +10,6 @@
 #include "ReportRun.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -460,18 +459,13 @@ void ReportViewer::saveToFile()
                                                              QStringLiteral("Arquivos PDF (*.pdf)"));
     if (path.isEmpty())
         return;
-    bool complete = false;
-    {
-        PdfOutput pdf(path, m_report ? m_report->documentName() : QStringLiteral("Report"));
-        complete = sendPages(QStringLiteral("Salvando em PDF"), pdf, 0, pageCount() - 1);
-        if (complete)
-            pdf.finish();
-    }
-    // Part of a report is no report: a cancelled file does not stay.
-    if (!complete)
-        QFile::remove(path);
-    else
-        setStatus(QStringLiteral("Relatório salvo em %1").arg(QDir::toNativeSeparators(path)));
+    // A cancelled save writes nothing: the output puts its file in place only when finished, so
+    // a file that was there stays as it was.
+    PdfOutput pdf(path, m_report ? m_report->documentName() : QStringLiteral("Report"));
+    if (!sendPages(QStringLiteral("Salvando em PDF"), pdf, 0, pageCount() - 1))
+        return;
+    pdf.finish();
+    setStatus(QStringLiteral("Relatório salvo em %1").arg(QDir::toNativeSeparators(path)));
 }
 
 bool ReportViewer::sendPages(const QString& caption, PageSink& output, int first, int last)

@@ -3,26 +3,66 @@
 #include "AtomicFileWriter.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <stdexcept>
+
+namespace {
+
+// The private folders' names: QTemporaryDir's template, and its pattern for a name filter.
+const char* const StagingTemplate = ".demo-XXXXXX";
+const char* const StagingPattern = ".demo-??????";
+
+// The lock file of a private folder, held by its run for as long as the run goes.
+std::unique_ptr<QLockFile> lockOf(const QString& staging)
+{
+    auto lock = std::make_unique<QLockFile>(QDir(staging).filePath(QStringLiteral(".lock")));
+    // Only a run that is gone leaves the folder to others, however long a live run takes.
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+} // namespace
 
 DemoFolder::DemoFolder(const QString& directory)
     : m_dir(directory)
 {
+    if (m_dir.exists())
+        removeAbandonedStaging();
     if (m_dir.exists() && !m_dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty())
         throw std::runtime_error(QStringLiteral("The folder %1 already holds files; choose an empty or new folder.")
                                      .arg(QDir::toNativeSeparators(m_dir.absolutePath()))
                                      .toStdString());
     if (!m_dir.mkpath(QStringLiteral(".")))
         throw std::runtime_error(QStringLiteral("Cannot create the folder %1.").arg(m_dir.absolutePath()).toStdString());
-    m_staging = std::make_unique<QTemporaryDir>(m_dir.absoluteFilePath(QStringLiteral(".demo-XXXXXX")));
+    m_staging = std::make_unique<QTemporaryDir>(m_dir.absoluteFilePath(QLatin1String(StagingTemplate)));
     if (!m_staging->isValid())
         throw std::runtime_error(QStringLiteral("Cannot write in the folder %1: %2")
                                      .arg(QDir::toNativeSeparators(m_dir.absolutePath()), m_staging->errorString())
                                      .toStdString());
+    m_lock = lockOf(m_staging->path());
+    if (!m_lock->tryLock(0))
+        throw std::runtime_error(QStringLiteral("Cannot write in the folder %1: another run took it.")
+                                     .arg(QDir::toNativeSeparators(m_dir.absolutePath()))
+                                     .toStdString());
 }
 
 DemoFolder::~DemoFolder() = default;
+
+void DemoFolder::removeAbandonedStaging()
+{
+    const QStringList abandoned = m_dir.entryList({QLatin1String(StagingPattern)}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : abandoned) {
+        const QString staging = m_dir.absoluteFilePath(name);
+        const std::unique_ptr<QLockFile> lock = lockOf(staging);
+        // A run still writing holds its lock; the folder of one that is gone is this program's
+        // own leftover.
+        if (lock->tryLock(0)) {
+            lock->unlock();
+            QDir(staging).removeRecursively();
+        }
+    }
+}
 
 QString DemoFolder::finalPath(const QString& name) const
 {

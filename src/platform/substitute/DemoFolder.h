@@ -5,11 +5,15 @@
 #include <QStringList>
 #include <memory>
 
+class QLockFile;
 class QTemporaryDir;
 
 // The folder a demo is written into, empty or new. The files are made in a private folder inside
 // it (its owner's only) and moved to their places only when all of them are complete, so that a
-// failed or killed run leaves no half-written database and no connection text without one.
+// failed or killed run leaves no half-written database and no connection text without one. A
+// run that was killed leaves its private folder behind: the next run removes it (a lock file in
+// it tells a folder whose run is gone from one still being written) before it looks whether the
+// folder is empty.
 class DemoFolder
 {
 public:
@@ -28,6 +32,10 @@ public:
     void commit(const QStringList& names);
 
 private:
+    void removeAbandonedStaging();
+
     QDir m_dir;
     std::unique_ptr<QTemporaryDir> m_staging;
+    std::unique_ptr<QLockFile> m_lock; // released before the private folder goes
+
 };

@@ -48,6 +48,9 @@ QString OracleFormat::numberToText(double value)
 {
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(qint64(value));
+    // A binary double's infinities, as Oracle writes them.
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
     QString text = QString::number(value, 'g', 15);
     if (text.startsWith(QLatin1String("0.")))
         text.remove(0, 1);
@@ -91,8 +94,13 @@ QString OracleFormat::formatNumber(double value, const QString& maskIn)
     for (QChar c : intMask)
         intDigits += (c == QLatin1Char('9') || c == QLatin1Char('0')) ? 1 : 0;
 
+    // Oracle fills an overflow with one "#" per mask character plus one for the sign.
+    const int width = int(maskIn.size()) - (fill ? 2 : 0) + 1;
     const bool negative = value < 0;
     const double scaled = std::round(std::fabs(value) * std::pow(10.0, fracDigits));
+    // Past what a double holds (1e308 with decimals, an infinite value): no mask is that wide.
+    if (!std::isfinite(scaled))
+        return QString(width, QLatin1Char('#'));
     QString digits = QString::number(scaled, 'f', 0);
     while (digits.size() <= fracDigits)
         digits.prepend(QLatin1Char('0'));
@@ -100,8 +108,6 @@ QString OracleFormat::formatNumber(double value, const QString& maskIn)
     const QString fracText = digits.right(fracDigits);
     if (intText == QLatin1String("0"))
         intText = fracDigits > 0 ? QString() : QStringLiteral("0");
-    // Oracle fills an overflow with one "#" per mask character plus one for the sign.
-    const int width = int(maskIn.size()) - (fill ? 2 : 0) + 1;
     if (intText.size() > intDigits)
         return QString(width, QLatin1Char('#'));
 

@@ -2,11 +2,13 @@
 
 #include "DatabaseError.h"
 #include "OracleFormat.h"
+#include "OracleLike.h"
 #include "SessionState.h"
 #include "SqliteDatabase.h"
 #include "TraceabilityCode.h"
 #include "UtcDateTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -31,10 +33,22 @@ double number(const QVariant& v)
         return v.toDouble();
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
-    if (!ok)
+    // Qt reads "inf" and "nan" too; to Oracle they are no number.
+    if (!ok || !std::isfinite(d))
         throw DatabaseError(QStringLiteral("ORA-01722"), QStringLiteral("invalid number"));
     return d;
 }
+
+// A position or a count as Oracle takes it: the whole part of the number. It stays a double,
+// compared against the text's bounds before it becomes an int: 3000000000 or 1e308 is a valid
+// argument, and no int holds it.
+double whole(const QVariant& v)
+{
+    return std::trunc(number(v));
+}
+
+// The longest text Oracle's SQL functions return: a longer result is cut there.
+constexpr int MaxText = 4000;
 
 QVariant numberValue(double d)
 {
@@ -56,48 +70,16 @@ QString asText(const QVariant& v)
     return isNumber(v) ? OracleFormat::numberToText(v.toDouble()) : v.toString();
 }
 
-// Oracle's LIKE: "%" any run, "_" one character, case-sensitive, optional escape character.
-bool likeMatches(const QString& s, int si, const QString& p, int pi, QChar escape)
-{
-    while (pi < p.size()) {
-        QChar c = p[pi];
-        if (!escape.isNull() && c == escape) {
-            if (pi + 1 >= p.size())
-                throw DatabaseError(QStringLiteral("ORA-01424"), QStringLiteral("missing or illegal character following the escape character"));
-            if (si >= s.size() || s[si] != p[pi + 1])
-                return false;
-            ++si;
-            pi += 2;
-            continue;
-        }
-        if (c == QLatin1Char('%')) {
-            while (pi < p.size() && p[pi] == QLatin1Char('%'))
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (int k = si; k <= s.size(); ++k) {
-                if (likeMatches(s, k, p, pi, escape))
-                    return true;
-            }
-            return false;
-        }
-        if (si >= s.size() || (c != QLatin1Char('_') && s[si] != c))
-            return false;
-        ++si;
-        ++pi;
-    }
-    return si == s.size();
-}
-
 QVariant pad(const Args& a, bool left)
 {
     if (a[0].isNull() || a[1].isNull())
         return QVariant();
     const QString s = asText(a[0]);
-    const int n = int(number(a[1]));
+    const double wanted = whole(a[1]);
     const QString filler = a.size() > 2 ? a[2].toString() : QStringLiteral(" ");
-    if (n <= 0 || filler.isEmpty())
+    if (!(wanted >= 1) || filler.isEmpty())
         return QVariant();
+    const int n = int(std::min(wanted, double(MaxText)));
     if (s.size() >= n)
         return text(s.left(n));
     QString fill;
@@ -122,7 +104,8 @@ QVariant oraLike(const Args& a, const SessionState&)
         escape = e[0];
     }
     // SQLite's LIKE passes the pattern first.
-    return qlonglong(likeMatches(asText(a[1]), 0, asText(a[0]), 0, escape));
+    OracleLike like(asText(a[0]), escape);
+    return qlonglong(like.matches(asText(a[1])));
 }
 
 QVariant oraConcat(const Args& a, const SessionState&)
@@ -224,17 +207,18 @@ QVariant oraSubstr(const Args& a, const SessionState&)
             return QVariant();
     }
     const QString s = asText(a[0]);
-    int start = int(number(a[1]));
+    const double size = double(s.size());
+    double start = whole(a[1]);
     if (start == 0)
         start = 1;
     if (start < 0)
-        start = int(s.size()) + start + 1;
-    if (start < 1 || start > s.size())
+        start = size + start + 1;
+    if (!(start >= 1 && start <= size))
         return QVariant();
-    const int length = a.size() > 2 ? int(number(a[2])) : int(s.size());
-    if (length < 1)
+    const double length = a.size() > 2 ? whole(a[2]) : size;
+    if (!(length >= 1))
         return QVariant();
-    return text(s.mid(start - 1, length));
+    return text(s.mid(int(start) - 1, int(std::min(length, size))));
 }
 
 QVariant oraReplace(const Args& a, const SessionState&)
