@@ -1,8 +1,11 @@
 #include "SearchCommand.h"
 
+#include "ColumnList.h"
 #include "DatabaseError.h"
 #include "Interaction.h"
 #include "Query.h"
+#include "QueryCaptions.h"
+#include "SearchOperators.h"
 #include "TF_PesquisaGlobal_qv.h"
 #include "TGlobal_Library.h"
 #include "ToolSupport.h"
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTimer>
+#include <limits>
 
 namespace {
 
@@ -33,6 +37,12 @@ public:
     ScreenshotInteraction& operator=(const ScreenshotInteraction&) = delete;
 
     bool written = false;
+    // What the boxes would have said: with no one to close a box, none is shown.
+    QStringList messages;
+
+    void error(QWidget*, const QString& text) override { tell(text); }
+    void warning(QWidget*, const QString& text) override { tell(text); }
+    void information(QWidget*, const QString& text) override { tell(text); }
 
     int runModal(QDialog* dialog) override
     {
@@ -52,6 +62,12 @@ public:
     }
 
 private:
+    void tell(const QString& text)
+    {
+        messages << text;
+        err() << "preembarque: " << text << "\n";
+    }
+
     Interaction* m_previous;
     QString m_file;
     QString m_typed;
@@ -71,6 +87,28 @@ int number(const std::map<QString, QString>& o, const QString& name, int fallbac
     return o.count(name) ? int(wholeNumber(o.at(name), name)) : fallback;
 }
 
+// A 1-based position from first to last; anything else is a usage error that says the range.
+int position(const std::map<QString, QString>& o, const QString& name, int fallback, int last, const QString& what)
+{
+    const int n = number(o, name, fallback);
+    if (n < 1 || n > last)
+        throw UsageError(QStringLiteral("--%1 %2 is outside %3: 1 to %4").arg(name).arg(n).arg(what).arg(last));
+    return n;
+}
+
+// -1 for every row, or a packet size of at least one row.
+int packetSize(const std::map<QString, QString>& o)
+{
+    const auto it = o.find(QStringLiteral("packet"));
+    if (it == o.end())
+        return -1;
+    bool ok = false;
+    const int n = it->second.toInt(&ok);
+    if (!ok || (n != -1 && n < 1))
+        throw UsageError(QStringLiteral("--packet needs -1 (every row) or a packet size of at least 1, not \"%1\"").arg(it->second));
+    return n;
+}
+
 } // namespace
 
 int searchCommand(const QStringList& args)
@@ -81,10 +119,17 @@ int searchCommand(const QStringList& args)
     if (o.count(QStringLiteral("sql")) == o.count(QStringLiteral("sql-file")))
         throw UsageError("search needs exactly one of --sql TEXT and --sql-file FILE");
     const QString sql = o.count(QStringLiteral("sql")) ? o.at(QStringLiteral("sql")) : readTextFile(o.at(QStringLiteral("sql-file")));
-    const int result = number(o, QStringLiteral("result"), 1);
-    const int defaultField = number(o, QStringLiteral("default"), 1);
-    const int defaultOperator = number(o, QStringLiteral("operator"), 3);
-    const int packet = number(o, QStringLiteral("packet"), -1);
+    const int result = position(o, QStringLiteral("result"), 1, std::numeric_limits<int>::max(), QStringLiteral("the columns"));
+    // The column list holds the query's captions; a query without captions has none to search.
+    const QStringList captions = QueryCaptions::ExtraiCampos(sql).Campos;
+    int defaultField = number(o, QStringLiteral("default"), 1);
+    if (!captions.isEmpty()) {
+        defaultField = position(o, QStringLiteral("default"), 1, int(captions.size()), QStringLiteral("the column list"));
+        if (ColumnList::build(captions, defaultField).selected < 0)
+            throw UsageError(QStringLiteral("--default %1 is the ROWID column, which the column list leaves out").arg(defaultField));
+    }
+    const int defaultOperator = position(o, QStringLiteral("operator"), 3, int(SearchOperators::entries().size()), QStringLiteral("the operators"));
+    const int packet = packetSize(o);
     const QString order = o.count(QStringLiteral("order")) ? o.at(QStringLiteral("order")) : QString();
     const QString screenshot = o.count(QStringLiteral("screenshot")) ? o.at(QStringLiteral("screenshot")) : QString();
     if (screenshot.isEmpty() && o.count(QStringLiteral("type")))
@@ -110,6 +155,8 @@ int searchCommand(const QStringList& args)
         throw;
     }
     if (shooter) {
+        if (!shooter->messages.isEmpty())
+            return 1;
         if (!shooter->written)
             throw std::runtime_error(("could not write " + screenshot).toStdString());
         out() << "Wrote " << screenshot << "\n";

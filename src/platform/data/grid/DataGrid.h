@@ -108,6 +108,9 @@ Q_SIGNALS:
     void rowDoubleClicked();
     void currentRowChanged(int row);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void afterReset();
     void applyColumns();
