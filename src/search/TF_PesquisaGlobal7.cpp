@@ -1,31 +1,21 @@
 #include "TF_PesquisaGlobal7.h"
 
-#include "ApplicationErrors.h"
-#include "ColumnList.h"
 #include "DataGrid.h"
-#include "DataSetProvider.h"
-#include "DataSource.h"
 #include "GuardedConnect.h"
 #include "HourglassCursor.h"
 #include "Interaction.h"
 #include "Query.h"
 #include "QuerySections.h"
 #include "RowSet.h"
-#include "SearchOperators.h"
-#include "SearchWidgets.h"
 #include "SilentAbort.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRadioButton>
-#include <QShowEvent>
 #include <QTableView>
 #include <QToolButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <stdexcept>
 
 TF_PesquisaGlobal7* F_PesquisaGlobal7 = nullptr;

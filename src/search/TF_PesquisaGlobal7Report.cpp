@@ -3,8 +3,6 @@
 #include "ApplicationErrors.h"
 #include "DataGrid.h"
 #include "DataGridHeader.h"
-#include "DataSetProvider.h"
-#include "DataSource.h"
 #include "FormatSettings.h"
 #include "GuardedConnect.h"
 #include "HourglassCursor.h"
@@ -12,19 +10,14 @@
 #include "Query.h"
 #include "QuerySections.h"
 #include "RowSet.h"
-#include "SearchOperators.h"
 #include "SearchWidgets.h"
 #include "SilentAbort.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
-#include <QRadioButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QToolButton>

@@ -1,10 +1,7 @@
 #include "TF_PesquisaGlobal_qv.h"
 
-#include "ApplicationErrors.h"
 #include "ColumnList.h"
 #include "DataGrid.h"
-#include "DataSetProvider.h"
-#include "DataSource.h"
 #include "GuardedConnect.h"
 #include "HourglassCursor.h"
 #include "Interaction.h"
@@ -16,18 +13,11 @@
 #include "SearchOperators.h"
 #include "SearchWidgets.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QShowEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtGlobal>
 #include <QScopeGuard>
 
 namespace {
