@@ -104,8 +104,10 @@ void DataGrid::showEvent(QShowEvent* event)
     QFrame::showEvent(event);
     // Content takes its width from what the grid then has; a restored window keeps the widths
     // the user gave the columns.
-    if (m_sizing == ColumnSizing::Content && !event->spontaneous())
+    if (m_sizing == ColumnSizing::Content && !event->spontaneous()) {
+        m_contentSizedFor.clear();
         applyColumns();
+    }
 }
 
 void DataGrid::setFooterVisible(bool visible)
@@ -165,6 +167,7 @@ void DataGrid::setBoldTitles(bool bold)
 void DataGrid::setColumnSizing(ColumnSizing sizing)
 {
     m_sizing = sizing;
+    m_contentSizedFor.clear();
     applyColumns();
 }
 
@@ -239,6 +242,15 @@ void DataGrid::setCurrentRow(int row)
     m_view->scrollTo(index);
 }
 
+QStringList DataGrid::fieldNames() const
+{
+    QStringList names;
+    RowSet* rows = rowSet();
+    for (int c = 0; rows && rows->isActive() && c < rows->fieldCount(); ++c)
+        names << rows->field(c).fieldName();
+    return names;
+}
+
 int DataGrid::firstVisibleColumn() const
 {
     for (int c = 0; c < columnCount(); ++c) {
@@ -276,10 +288,17 @@ void DataGrid::applyColumns()
     case ColumnSizing::Stretch:
         h->setSectionResizeMode(QHeaderView::Stretch);
         break;
-    case ColumnSizing::Content:
+    case ColumnSizing::Content: {
         h->setSectionResizeMode(QHeaderView::Interactive);
-        m_view->resizeColumnsToContents();
+        // Sized when the columns are new, not again as the same columns are filtered or read
+        // again: a width the user gave a column stays, and a keystroke's filter stays cheap.
+        const QStringList names = fieldNames();
+        if (!names.isEmpty() && names != m_contentSizedFor) {
+            m_view->resizeColumnsToContents();
+            m_contentSizedFor = names;
+        }
         break;
+    }
     case ColumnSizing::Default:
         h->setSectionResizeMode(QHeaderView::Interactive);
         for (int c = 0; c < columnCount(); ++c)
