@@ -303,6 +303,7 @@ private Q_SLOTS:
 
     void columnSizing()
     {
+        m_grid->resize(900, 240);
         open(-1, DataGrid::Mode::Normal);
         m_grid->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
@@ -313,6 +314,10 @@ private Q_SLOTS:
         m_grid->setColumnSizing(DataGrid::ColumnSizing::Content);
         QVERIFY(h->sectionSize(2) > h->fontMetrics().horizontalAdvance(m_grid->columnCaption(2)));
         QVERIFY(h->sectionSize(0) < h->sectionSize(2));
+        // Within the grid's width: a caption wider than the grid does not widen its column past it.
+        m_grid->setColumnCaption(2, m_grid->columnCaption(2).repeated(4));
+        m_grid->setColumnSizing(DataGrid::ColumnSizing::Content);
+        QCOMPARE(h->sectionSize(2), m_grid->view()->viewport()->width());
     }
 
     // A title click sorts the rows under the current one: the row marker goes with it.

@@ -414,6 +414,11 @@ private Q_SLOTS:
                 perform(d, QLatin1String(step));
             picked = d.ComboBox2->currentText();
             openAfterList = d.isVisible() && !d.ComboBox1->view()->isVisible();
+            // Qt 5's offscreen platform leaves no window active once a list closes, nor the focus
+            // back in the box; the person comes back to the dialog and into the search box.
+            d.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&d));
+            perform(d, QStringLiteral("click:Word_Search"));
             perform(d, QStringLiteral("key:Escape"));
         });
         QCOMPARE(picked, QStringLiteral("<"));
