@@ -20,7 +20,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QtTest>
+#include <functional>
 
 Q_DECLARE_METATYPE(DataGrid::SortColumn)
 
@@ -309,6 +311,7 @@ private Q_SLOTS:
 
     void columnSizing()
     {
+        m_grid->resize(900, 240);
         open(-1, DataGrid::Mode::Normal);
         m_grid->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
@@ -319,6 +322,126 @@ private Q_SLOTS:
         m_grid->setColumnSizing(DataGrid::ColumnSizing::Content);
         QVERIFY(h->sectionSize(2) > h->fontMetrics().horizontalAdvance(m_grid->columnCaption(2)));
         QVERIFY(h->sectionSize(0) < h->sectionSize(2));
+        // Within the grid's width: a caption wider than the grid does not widen its column past it.
+        m_grid->setColumnCaption(2, m_grid->columnCaption(2).repeated(4));
+        m_grid->setColumnSizing(DataGrid::ColumnSizing::Content);
+        QCOMPARE(h->sectionSize(2), m_grid->view()->viewport()->width());
+    }
+
+    // A title click sorts the rows under the current one: the row marker goes with it.
+    void theMarkerFollowsTheCurrentRow()
+    {
+        open(-1, DataGrid::Mode::Normal);
+        m_grid->setIndicatorVisible(true);
+        m_grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+        QTest::mouseClick(m_grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(3, 2));
+        const int id = m_grid->value(3, 1).toInt();
+        clickTitle(2);
+        clickTitle(2);
+        const int current = m_grid->currentRow();
+        QVERIFY(current != 3);
+        QCOMPARE(m_grid->value(current, 1).toInt(), id);
+        QStringList marked;
+        for (int r = 0; r < m_grid->rowCount(); ++r) {
+            if (!m_grid->gridModel()->headerData(r, Qt::Vertical).toString().isEmpty())
+                marked << QString::number(r);
+        }
+        QCOMPARE(marked, QStringList{QString::number(current)});
+        QCOMPARE(m_rows->value(1).toInt(), id);
+    }
+
+    // Each title's filter button shows an arrow a person can see; a filtered column's button
+    // shows a funnel on the highlight colour.
+    void filterButtonsCanBeSeen()
+    {
+        open(-1, DataGrid::Mode::Normal);
+        m_grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+        DataGridHeader* h = m_grid->header();
+        const QRect button = h->filterButtonRect(2);
+        QVERIFY(!button.isEmpty());
+        auto count = [&](const std::function<bool(QColor)>& wanted) {
+            const QImage image = h->viewport()->grab().toImage();
+            int n = 0;
+            for (int y = button.top(); y <= button.bottom(); ++y) {
+                for (int x = button.left(); x <= button.right(); ++x)
+                    n += wanted(image.pixelColor(x, y)) ? 1 : 0;
+            }
+            return n;
+        };
+        const QColor text = h->palette().color(QPalette::ButtonText);
+        const QColor highlight = h->palette().color(QPalette::Highlight);
+        auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+        };
+        QVERIFY(count([&](QColor c) { return near(c, text); }) >= 12);
+        QCOMPARE(count([&](QColor c) { return near(c, highlight); }), 0);
+        m_grid->setColumnFilter(2, {DataGrid::ColumnFilter::NotEmpty, QString()});
+        QVERIFY(count([&](QColor c) { return near(c, highlight); }) >= button.width() * button.height() / 3);
+        QVERIFY(count([&](QColor c) { return near(c, h->palette().color(QPalette::HighlightedText)); }) >= 12);
+    }
+
+    // The tick of the highlighted row keeps its contrast when the row's text is white.
+    void theCurrentRowsTickCanBeSeen()
+    {
+        open(-1, DataGrid::Mode::Normal);
+        m_grid->setCheckColumn(0, true);
+        m_grid->setCellStyler([](int, int, bool selected, GridCellStyle& style) {
+            if (selected) {
+                style.background = QColor(10, 36, 106);
+                style.text = Qt::white;
+            }
+        });
+        m_grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+        m_grid->setCurrentRow(1);
+        QCOMPARE(m_grid->value(1, 0).toInt(), 1);
+        QTableView* v = m_grid->view();
+        QStyleOptionViewItem option;
+        option.initFrom(v);
+        option.rect = v->visualRect(m_grid->gridModel()->index(1, 0));
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = v->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, v).adjusted(3, 3, -3, -3);
+        const QImage image = v->viewport()->grab().toImage();
+        int dark = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        }
+        QVERIFY2(dark >= 4, qPrintable(QString::number(dark)));
+    }
+
+    // Numbers as the column defines them: a NUMBER(12,3) with its three decimals, a whole
+    // number (a box, a key) as digits alone.
+    void numbersInTheColumnsFormat()
+    {
+        m_fixture->db().exec(QStringLiteral("INSERT INTO \"tarvo_ven.item_pedido_lote\" VALUES (9000001, 1, 10, NULL, 27.63),"
+                                            " (9000002, 1, 10, NULL, 13.128), (9000003, 1, 10, NULL, 1234.5);"));
+        Query query;
+        query.setConnection(m_session.get());
+        query.setSql(QStringLiteral("select id_item_pedido_lote, peso from tarvo_ven.item_pedido_lote order by 1"));
+        DataSetProvider provider;
+        provider.setDataSet(&query);
+        RowSet rows;
+        rows.setProvider(&provider);
+        DataSource source;
+        source.setDataSet(&rows);
+        rows.open();
+        m_grid->setDataSource(&source);
+        const auto release = qScopeGuard([this] {
+            m_grid.reset();
+            m_fixture->db().exec(QStringLiteral("DELETE FROM \"tarvo_ven.item_pedido_lote\""));
+        });
+        QStringList texts;
+        for (int r = 0; r < m_grid->rowCount(); ++r) {
+            for (int c = 0; c < 2; ++c)
+                texts << m_grid->gridModel()->index(r, c).data().toString();
+        }
+        QLocale plain;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        QCOMPARE(texts, (QStringList{"9000001", plain.toString(27.63, 'f', 3), "9000002", plain.toString(13.128, 'f', 3), "9000003",
+                                     plain.toString(1234.5, 'f', 3)}));
     }
 
     void fixedAndMinimumWidths()

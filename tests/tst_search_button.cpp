@@ -3,6 +3,7 @@
 // search dialog it opens. The lookups run on the substitute server.
 
 #include "DBEdit.h"
+#include "Interaction.h"
 #include "DataGrid.h"
 #include "DataSetProvider.h"
 #include "DataSource.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -189,7 +191,11 @@ private Q_SLOTS:
         m_fixture->db().exec(QStringLiteral(
             "INSERT INTO \"tarvo_ven.produto\" (sequencial_produto, descricao) VALUES (10, 'PICANHA'), (20, 'ALCATRA'),"
             " (30, 'MAMINHA'), (40, 'D''OURO'), (50, NULL);"
-            "INSERT INTO \"tarvo_ven.item_pedido_lote\" VALUES (1, 1, 10, '2024-03-05 00:00:00', 12.5);"));
+            "INSERT INTO \"tarvo_ven.item_pedido_lote\" VALUES (1, 1, 10, '2024-03-05 00:00:00', 12.5);"
+            // Key columns of every kind a form looks codes up in.
+            "CREATE TABLE \"tarvo_ven.chave\" (n1 NUMBER(1), n2 NUMBER(2), n4 NUMBER(4), n8 NUMBER(8), n10 NUMBER(10),"
+            " n12 NUMBER(12,2), n NUMBER, texto VARCHAR2(20), dia DATE, descricao VARCHAR2(20));"
+            "INSERT INTO \"tarvo_ven.chave\" VALUES (7, 42, 1234, 12345678, 9000000001, 1234.5, 31, 'ABC', '2024-03-05 00:00:00', 'ACHADO');"));
         m_session = m_fixture->session();
     }
 
@@ -275,6 +281,121 @@ private Q_SLOTS:
         // edit is left empty; a plain edit has none.
         const bool ownExit = editKind != QLatin1String("QLineEdit") && !typed.isEmpty();
         QCOMPARE(form.log.filter(QStringLiteral("exit")), ownExit ? QStringList{"own exit: " + label} : QStringList());
+    }
+
+    // A typed code is compared with the key column as that column's kind of value: NUMBER keys of
+    // every precision and scale as numbers, text as text; a date key can match no typed text.
+    void keyColumnKinds_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("found");
+        QLocale plain;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        QTest::newRow("NUMBER(1)") << "n1" << "7" << true;
+        QTest::newRow("NUMBER(2)") << "n2" << "42" << true;
+        QTest::newRow("NUMBER(4)") << "n4" << "1234" << true;
+        QTest::newRow("NUMBER(8)") << "n8" << "12345678" << true;
+        QTest::newRow("NUMBER(10)") << "n10" << "9000000001" << true;
+        QTest::newRow("NUMBER(10), another code") << "n10" << "9000000002" << false;
+        QTest::newRow("NUMBER(10), not a number") << "n10" << "9x" << false;
+        QTest::newRow("NUMBER(12,2)") << "n12" << plain.toString(1234.5) << true;
+        QTest::newRow("NUMBER") << "n" << "31" << true;
+        QTest::newRow("text") << "texto" << "ABC" << true;
+        QTest::newRow("text, other letter case") << "texto" << "abc" << false;
+        QTest::newRow("date") << "dia" << "05/03/2024" << false;
+    }
+
+    void keyColumnKinds()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(bool, found);
+        Form form(m_session.get(), QStringLiteral("QLineEdit"),
+                  QStringLiteral("select %1 \"Código\", descricao \"Descrição\" from tarvo_ven.chave").arg(column));
+        form.show();
+        Person::type(typed);
+        Person::press(Qt::Key_Tab);
+        QCOMPARE(form.errors(), found ? QStringList() : QStringList{"...Não Encontrado"});
+        QCOMPARE(form.Label1->text(), found ? QStringLiteral("ACHADO") : QStringLiteral("...Não Encontrado"));
+    }
+
+    // After a code not found the edit has it selected: the next code typed replaces it.
+    void aCodeNotFoundIsReplacedByTheNext()
+    {
+        Form form(m_session.get());
+        form.show();
+        Person::type(QStringLiteral("999"));
+        Person::press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("Edit1"));
+        QCOMPARE(form.Edit1->selectedText(), QStringLiteral("999"));
+        Person::type(QStringLiteral("20"));
+        QCOMPARE(form.Edit1->text(), QStringLiteral("20"));
+        Person::press(Qt::Key_Tab);
+        QCOMPARE(form.Label1->text(), QStringLiteral("ALCATRA"));
+    }
+
+    // A form's key preview (an application-wide filter, as the base form installs) sees each key
+    // typed into the hooked edit once.
+    void theFormsKeyPreviewSeesEachKeyOnce()
+    {
+        class KeyPreview : public QObject
+        {
+        public:
+            QStringList keys;
+
+        protected:
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget())
+                    keys << QKeySequence(static_cast<QKeyEvent*>(event)->key()).toString();
+                return false;
+            }
+        } preview;
+        Form form(m_session.get());
+        form.show();
+        qApp->installEventFilter(&preview);
+        Person::type(QStringLiteral("12"));
+        Person::press(Qt::Key_Backspace);
+        qApp->removeEventFilter(&preview);
+        QCOMPARE(preview.keys, (QStringList{"1", "2", "Backspace"}));
+        QCOMPARE(form.Edit1->text(), QStringLiteral("1"));
+        QCOMPARE(form.log, (QStringList{"own key 1", "own key 2", "own key Backspace"}));
+    }
+
+    // F3 in the edit runs the button's click while the button is disabled too.
+    void f3WhileTheButtonIsDisabled()
+    {
+        Form form(m_session.get());
+        form.inDialog = choose(QStringLiteral("MAMINHA"));
+        form.qvPesquisa1->setEnabled(false);
+        form.show();
+        Person::press(Qt::Key_F3);
+        form.reactivate();
+        QCOMPARE(form.log.join(" | "), QStringLiteral("own key F3 | dialog | click event"));
+        QCOMPARE(form.Edit1->text(), QStringLiteral("30"));
+        QCOMPARE(form.Label1->text(), QStringLiteral("MAMINHA"));
+    }
+
+    // The message boxes a person meets are titled by their kind, not by the program's name.
+    void messageBoxesAreTitledByTheirKind()
+    {
+        QStringList titles;
+        auto closeTheBox = [&titles] {
+            QTimer::singleShot(0, [&titles] {
+                QWidget* box = QApplication::activeModalWidget();
+                QVERIFY(box);
+                titles << box->windowTitle();
+                box->close();
+            });
+        };
+        closeTheBox();
+        Interaction::current().error(nullptr, QStringLiteral("...Não Encontrado"));
+        closeTheBox();
+        Interaction::current().warning(nullptr, QStringLiteral("aviso"));
+        closeTheBox();
+        Interaction::current().information(nullptr, QStringLiteral("SQL Executado com Sucesso !"));
+        QCOMPARE(titles, (QStringList{"Erro", "Aviso", "Informação"}));
     }
 
     void choosingARow_data()

@@ -12,7 +12,7 @@
 #include "ScopedInteraction.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
-#include "SubstituteServer.h"
+#include "SearchScript.h"
 #include "TF_PesquisaGlobal_qv.h"
 
 #include <QAction>
@@ -33,23 +33,9 @@ namespace {
 const QString Captioned = QStringLiteral("select id_destino_abate \"Código\", descricao \"Nome\", sigla \"Sigla\" from tarvo_pec.destino_abate");
 const QString Uncaptioned = QStringLiteral("SELECT * FROM (select id_destino_abate , descricao , sigla  from tarvo_pec.destino_abate)");
 
-// The statement of the server mode: the query in its marked sections.
 QString marked(const QString& sql, const QString& where = QString(), const QString& order = QString())
 {
-    QString text = QStringLiteral("SELECT * FROM (\n") + sql + QStringLiteral("\n)\n/* Clausula WHERE */\n");
-    if (!where.isEmpty())
-        text += where + QLatin1Char('\n');
-    text += QStringLiteral("/* Clausula ORDER BY */");
-    if (!order.isEmpty())
-        text += QLatin1Char('\n') + order;
-    return text;
-}
-
-int keyNamed(const QString& name)
-{
-    static const QHash<QString, int> keys{{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Escape", Qt::Key_Escape},
-                                          {"F3", Qt::Key_F3},         {"Backspace", Qt::Key_Backspace}};
-    return keys.value(name);
+    return SearchScript::marked(sql, where, order);
 }
 
 } // namespace
@@ -62,13 +48,10 @@ private:
     std::unique_ptr<SubstituteFixture> m_fixture;
     std::unique_ptr<Connection> m_session;
 
-    struct Run
+    struct Run : SearchScript::Seen
     {
         QVariant result;
         QStringList statements;
-        int rows = -1;
-        QString focus;
-        bool shown = false;
         QStringList errors;
     };
 
@@ -89,76 +72,30 @@ private:
     {
         Run r;
         ScopedInteraction interaction;
-        SubstituteServer::setTraceSink([&r](const QString&, const QString& sql, const BindList&) { r.statements << sql; });
         TF_PesquisaGlobal_qv dialog;
         dialog.qryPesquisa->setConnection(m_session.get());
-        interaction.onModal = [&](QDialog* d) {
-            r.shown = true;
-            d->show();
-            if (!QTest::qWaitForWindowActive(d))
-                qWarning("the dialog did not become active");
-            scenario(dialog);
-            r.rows = dialog.cxGrid1->rowCount();
-            r.focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-            if (d->isVisible())
-                d->reject();
-            return d->result();
-        };
-        try {
-            r.result = dialog.Open(call.sql, call.resultField, call.defaultField, call.defaultOperator, call.style, call.packet,
-                                   call.orderField);
-        } catch (const DatabaseError& e) {
-            r.errors << e.text();
+        interaction.onModal = [&](QDialog* d) { return SearchScript::showModal(d, dialog, r, [&] { scenario(dialog); }); };
+        {
+            SearchScript::Trace trace;
+            try {
+                r.result = dialog.Open(call.sql, call.resultField, call.defaultField, call.defaultOperator, call.style, call.packet,
+                                       call.orderField);
+            } catch (const DatabaseError& e) {
+                r.errors << e.text();
+            }
+            r.statements = trace.statements;
         }
-        SubstituteServer::setTraceSink(nullptr);
         r.errors << interaction.texts(ScopedInteraction::Box::Error);
         return r;
     }
 
-    // One step of a person's use, as the tables write it.
-    static void perform(TF_PesquisaGlobal_qv& d, const QString& step)
-    {
-        const QString what = step.section(QLatin1Char(':'), 0, 0);
-        const QString arg = step.section(QLatin1Char(':'), 1);
-        DataGridHeader* header = d.cxGrid1->header();
-        if (what == QLatin1String("type")) {
-            Person::type(arg);
-        } else if (what == QLatin1String("key")) {
-            Person::press(keyNamed(arg));
-        } else if (what == QLatin1String("selectall")) {
-            Person::press(QKeySequence(QKeySequence::SelectAll));
-        } else if (what == QLatin1String("title") || what == QLatin1String("ctrltitle")) {
-            QTest::mouseClick(header->viewport(), Qt::LeftButton,
-                              what == QLatin1String("ctrltitle") ? Qt::ControlModifier : Qt::NoModifier, header->titlePoint(arg.toInt()));
-        } else if (what == QLatin1String("click")) {
-            auto* w = d.findChild<QWidget*>(arg);
-            QVERIFY2(w, qPrintable(arg));
-            Person::click(w);
-        } else if (what == QLatin1String("column")) {
-            d.ComboBox1->setCurrentIndex(d.ComboBox1->findText(arg));
-        } else if (what == QLatin1String("row") || what == QLatin1String("dclick")) {
-            QTableView* v = d.cxGrid1DBTableView1;
-            const QPoint at = v->visualRect(v->model()->index(arg.toInt(), 1)).center();
-            QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-            if (what == QLatin1String("dclick")) {
-                QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-                QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-            }
-        } else {
-            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
-        }
-    }
+    static void perform(TF_PesquisaGlobal_qv& d, const QString& step) { SearchScript::perform(d, step); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         m_fixture = std::make_unique<SubstituteFixture>();
-        QString sql = QStringLiteral(
-            "INSERT INTO \"tarvo_pec.destino_abate\" VALUES (1, 'CHINA', 'CN'), (2, 'Chile', 'CL'), (3, 'HONG KONG', 'HK'),"
-            " (4, 'D''AVILA', 'DA'), (5, 'ABCD', 'AB'), (6, 'xabcx', 'XA'), (15, '50% OFF', NULL);\n");
-        for (int i = 100; i < 400; ++i)
-            sql += QStringLiteral("INSERT INTO \"tarvo_pec.destino_abate\" VALUES (%1, 'LOTE %1', 'LT');\n").arg(i);
-        m_fixture->db().exec(sql);
+        SearchScript::loadDestinos(m_fixture->db(), 300);
         m_session = m_fixture->session();
     }
 
@@ -306,7 +243,9 @@ private Q_SLOTS:
     {
         TF_PesquisaGlobal_qv d;
         QCOMPARE(d.objectName(), QStringLiteral("F_PesquisaGlobal_qv"));
-        QCOMPARE(d.windowTitle(), QString());
+        // No title text: a blank, which the window system shows as it is, where an empty title
+        // would be replaced by the program's name.
+        QCOMPARE(d.windowTitle(), QStringLiteral(" "));
         QCOMPARE(d.size(), QSize(454, 379));
         QCOMPARE(d.font().pixelSize(), 11);
         const QList<std::tuple<QToolButton*, QString, QString>> buttons{
@@ -499,6 +438,53 @@ private Q_SLOTS:
         });
         QCOMPARE(before, QStringLiteral("cxGrid1DBTableView1"));
         QCOMPARE(after, before);
+    }
+
+    // An open drop-down list takes Enter and Esc: Enter picks the entry, Esc closes the list;
+    // neither confirms nor cancels the dialog. Closed, the lists leave Esc to the dialog.
+    void anOpenListTakesEnterAndEsc()
+    {
+        Call call;
+        QString picked;
+        bool openAfterList = false;
+        const Run r = run(call, [&](TF_PesquisaGlobal_qv& d) {
+            for (const char* step : {"list:ComboBox2", "key:Down", "key:Return", "list:ComboBox1", "key:Escape", "list:ComboBox2",
+                                     "key:Down", "listkey:Return", "list:ComboBox1", "listkey:Escape"})
+                perform(d, QLatin1String(step));
+            picked = d.ComboBox2->currentText();
+            openAfterList = d.isVisible() && !d.ComboBox1->view()->isVisible();
+            // Qt 5's offscreen platform leaves no window active once a list closes, nor the focus
+            // back in the box; the person comes back to the dialog and into the search box.
+            d.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&d));
+            perform(d, QStringLiteral("click:Word_Search"));
+            perform(d, QStringLiteral("key:Escape"));
+        });
+        QCOMPARE(picked, QStringLiteral("<"));
+        QVERIFY(openAfterList);
+        QVERIFY(!r.open);
+        QCOMPARE(SubstituteFixture::render(r.result), QStringLiteral("~"));
+    }
+
+    // Columns as wide as what they show, so that a long description is read whole.
+    void columnsFitTheirContent()
+    {
+        const QString long_ = QStringLiteral("CONTRAFILÉ COM OSSO RESFRIADO PARA EXPORTAÇÃO");
+        Call call;
+        call.sql = QStringLiteral("select id_destino_abate \"Código\", '%1' \"Descrição\" from tarvo_pec.destino_abate where id_destino_abate < 10")
+                       .arg(long_);
+        for (int packet : {50, -1}) {
+            call.packet = packet;
+            int width = 0, needed = 0, room = 0;
+            run(call, [&](TF_PesquisaGlobal_qv& d) {
+                QTableView* v = d.cxGrid1DBTableView1;
+                width = v->horizontalHeader()->sectionSize(1);
+                needed = v->fontMetrics().horizontalAdvance(long_);
+                room = v->viewport()->width();
+            });
+            QVERIFY2(width >= needed || width >= room, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+            QVERIFY(width <= std::max(room, 100));
+        }
     }
 
     void typingEnablesTheButton()

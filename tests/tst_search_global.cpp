@@ -15,7 +15,7 @@
 #include "ScopedInteraction.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
-#include "SubstituteServer.h"
+#include "SearchScript.h"
 #include "TF_PesquisaGlobal7.h"
 #include "TGlobal_Library.h"
 
@@ -35,16 +35,9 @@ namespace {
 
 const QString Destinos = QStringLiteral("select id_destino_abate, descricao, sigla from tarvo_pec.destino_abate");
 
-// The statement of a call: the query in its marked sections.
 QString marked(const QString& sql, const QString& where = QString(), const QString& order = QString())
 {
-    QString text = QStringLiteral("SELECT * FROM (\n") + sql + QStringLiteral("\n)\n/* Clausula WHERE */\n");
-    if (!where.isEmpty())
-        text += where + QLatin1Char('\n');
-    text += QStringLiteral("/* Clausula ORDER BY */");
-    if (!order.isEmpty())
-        text += QLatin1Char('\n') + order;
-    return text;
+    return SearchScript::marked(sql, where, order);
 }
 
 } // namespace
@@ -67,15 +60,10 @@ private:
         QString orderField;
     };
 
-    struct Run
+    struct Run : SearchScript::Seen
     {
         QVariant result;
         QStringList statements;
-        bool shown = false;
-        bool open = false; // still shown when the scenario ended
-        int rows = -1;
-        int currentRow = -1;
-        QString focus;
         QStringList errors;
     };
 
@@ -87,73 +75,28 @@ private:
     {
         Run r;
         ScopedInteraction interaction;
-        SubstituteServer::setTraceSink([&r](const QString&, const QString& sql, const BindList&) { r.statements << sql; });
-        interaction.onModal = [&](QDialog* d) {
-            r.shown = true;
-            d->show();
-            if (!QTest::qWaitForWindowActive(d))
-                qWarning("the dialog did not become active");
-            // What the event loop does right after the activation happens before the person acts.
-            QCoreApplication::processEvents();
-            scenario(dialog());
-            r.open = d->isVisible();
-            r.rows = dialog().DBGrid1->rowCount();
-            r.currentRow = dialog().DBGrid1->currentRow();
-            r.focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-            if (d->isVisible())
-                d->reject();
-            return d->result();
-        };
-        try {
-            r.result = dialog().Open(call.sql, call.resultField, call.defaultField, call.defaultOperator, call.style, call.orderField);
-        } catch (const DatabaseError& e) {
-            r.errors << e.text();
+        interaction.onModal = [&](QDialog* d) { return SearchScript::showModal(d, dialog(), r, [&] { scenario(dialog()); }); };
+        {
+            SearchScript::Trace trace;
+            try {
+                r.result = dialog().Open(call.sql, call.resultField, call.defaultField, call.defaultOperator, call.style, call.orderField);
+            } catch (const DatabaseError& e) {
+                r.errors << e.text();
+            }
+            r.statements = trace.statements;
         }
-        SubstituteServer::setTraceSink(nullptr);
         m_host->takeActivationBack();
         r.errors << interaction.texts(ScopedInteraction::Box::Error);
         return r;
     }
 
-    // One step of a person's use, as the tables write it.
-    static void perform(TF_PesquisaGlobal7& d, const QString& step)
-    {
-        const QString what = step.section(QLatin1Char(':'), 0, 0);
-        const QString arg = step.section(QLatin1Char(':'), 1);
-        DataGridHeader* header = d.DBGrid1->header();
-        if (what == QLatin1String("type")) {
-            Person::type(arg);
-        } else if (what == QLatin1String("key")) {
-            static const QHash<QString, int> keys{{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter},
-                                                  {"Escape", Qt::Key_Escape}, {"F3", Qt::Key_F3}, {"Down", Qt::Key_Down}};
-            Person::press(keys.value(arg));
-        } else if (what == QLatin1String("selectall")) {
-            Person::press(QKeySequence::SelectAll);
-        } else if (what == QLatin1String("title")) {
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, header->titlePoint(arg.toInt()));
-        } else if (what == QLatin1String("click")) {
-            auto* w = d.findChild<QWidget*>(arg);
-            QVERIFY2(w, qPrintable(arg));
-            Person::click(w);
-        } else if (what == QLatin1String("column")) {
-            d.ComboBox1->setCurrentIndex(d.ComboBox1->findText(arg));
-        } else if (what == QLatin1String("dclick")) {
-            QTableView* v = d.DBGrid1->view();
-            const QPoint at = v->visualRect(v->model()->index(arg.toInt(), 1)).center();
-            QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-            QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        } else {
-            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
-        }
-    }
+    static void perform(TF_PesquisaGlobal7& d, const QString& step) { SearchScript::perform(d, step); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         m_fixture = std::make_unique<SubstituteFixture>();
-        m_fixture->db().exec(QStringLiteral(
-            "INSERT INTO \"tarvo_pec.destino_abate\" VALUES (1, 'CHINA', 'CN'), (2, 'Chile', 'CL'), (3, 'HONG KONG', 'HK'),"
-            " (4, 'D''AVILA', 'DA'), (5, 'ABCD', 'AB'), (6, 'xabcx', 'XA'), (15, '50% OFF', NULL);"));
+        SearchScript::loadDestinos(m_fixture->db());
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
         PreEmbarqueModule::load();
         PreEmbarqueModule::synchronise(m_fixture->connectText().constData());
@@ -322,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(d.PopupMenu2->actions(), QList<QAction*>{d.Localizar1});
         QCOMPARE(d.DBGrid1->view()->contextMenuPolicy(), Qt::CustomContextMenu);
         QVERIFY(d.DBGrid1->footer()->isHidden());
-        QCOMPARE(d.DBGrid1->columnSizing(), DataGrid::ColumnSizing::Default);
+        QCOMPARE(d.DBGrid1->columnSizing(), DataGrid::ColumnSizing::Content);
         QCOMPARE(d.query->connection(), Global_Library->DBXConnection);
         for (const char* name : {"Panel_TopToolBar", "ToolBar2", "Bevel_Panel", "ToolButton2", "Panel2", "DataSource1", "query",
                                  "dspMain", "cdsMain"})
@@ -456,6 +399,55 @@ private Q_SLOTS:
         QVERIFY2(r.errors[1].startsWith(QLatin1String("ORA-12154")), qPrintable(r.errors[1]));
         QCOMPARE(SubstituteFixture::render(r.result), QStringLiteral("3"));
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // An open drop-down list takes Enter and Esc: Enter picks the entry, Esc closes the list;
+    // neither confirms nor cancels the dialog. Closed, the lists leave Esc to the dialog.
+    void anOpenListTakesEnterAndEsc()
+    {
+        Call call;
+        QString picked;
+        bool openAfterList = false;
+        const Run r = run(call, [&](TF_PesquisaGlobal7& d) {
+            for (const char* step : {"list:ComboBox2", "key:Down", "key:Return", "list:ComboBox1", "key:Escape", "list:ComboBox2",
+                                     "key:Down", "listkey:Return", "list:ComboBox1", "listkey:Escape"})
+                perform(d, QLatin1String(step));
+            picked = d.ComboBox2->currentText();
+            openAfterList = d.isVisible() && !d.ComboBox1->view()->isVisible();
+            // Qt 5's offscreen platform leaves no window active once a list closes, nor the focus
+            // back in the box; the person comes back to the dialog and into the search box.
+            d.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&d));
+            perform(d, QStringLiteral("click:Word_Search"));
+            perform(d, QStringLiteral("key:Escape"));
+        });
+        QCOMPARE(picked, QStringLiteral("<"));
+        QVERIFY(openAfterList);
+        QVERIFY(!r.open);
+        QCOMPARE(SubstituteFixture::render(r.result), QStringLiteral("~"));
+    }
+
+    // The case options are read whole, and the columns show what they hold.
+    void captionsAndColumnsReadWhole()
+    {
+        Call call;
+        call.sql = QStringLiteral("select id_destino_abate, 'CONTRAFILÉ COM OSSO RESFRIADO PARA EXPORTAÇÃO' descricao from tarvo_pec.destino_abate");
+        QStringList cut;
+        int width = 0, needed = 0;
+        run(call, [&](TF_PesquisaGlobal7& d) {
+            for (int wider : {0, 200}) {
+                d.resize(d.width() + wider, d.height());
+                QCoreApplication::processEvents();
+                for (QRadioButton* r : {d.RadioMaiuscula, d.RadioMinuscula, d.RadioIdentico}) {
+                    if (r->width() < r->sizeHint().width() || r->geometry().right() >= d.Panel1->width())
+                        cut << r->objectName();
+                }
+            }
+            width = d.DBGrid1->view()->horizontalHeader()->sectionSize(1);
+            needed = d.DBGrid1->view()->fontMetrics().horizontalAdvance(d.DBGrid1->value(0, 1).toString());
+        });
+        QCOMPARE(cut, QStringList());
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
     // Restoring the minimised dialog is no new showing: the focus stays where the search left it.

@@ -14,7 +14,7 @@
 #include "ScopedInteraction.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
-#include "SubstituteServer.h"
+#include "SearchScript.h"
 #include "TF_PesquisaGlobal7.h"
 #include "TF_PesquisaGlobal7Report.h"
 #include "TGlobal_Library.h"
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<SubstituteFixture> m_fixture;
     std::unique_ptr<HostForm> m_host;
     // The statements of the call under way, as the server receives them.
-    QStringList m_trace;
+    const QStringList* m_trace = nullptr;
 
     struct Call
     {
@@ -89,14 +89,10 @@ private:
         int resultField = 0;
     };
 
-    struct Run
+    struct Run : SearchScript::Seen
     {
         std::optional<QStringList> result;
         QStringList statements;
-        bool shown = false;
-        bool open = false; // still shown when the scenario ended
-        int rows = -1;
-        QString focus;
         QStringList errors;
         QStringList messages;
     };
@@ -109,23 +105,7 @@ private:
     {
         Run r;
         ScopedInteraction interaction;
-        m_trace.clear();
-        SubstituteServer::setTraceSink([this](const QString&, const QString& sql, const BindList&) { m_trace << sql; });
-        interaction.onModal = [&](QDialog* d) {
-            r.shown = true;
-            d->show();
-            if (!QTest::qWaitForWindowActive(d))
-                qWarning("the dialog did not become active");
-            // What the event loop does right after the activation happens before the person acts.
-            QCoreApplication::processEvents();
-            scenario(dialog());
-            r.open = d->isVisible();
-            r.rows = dialog().cxGrid1->rowCount();
-            r.focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-            if (d->isVisible())
-                d->reject();
-            return d->result();
-        };
+        interaction.onModal = [&](QDialog* d) { return SearchScript::showModal(d, dialog(), r, [&] { scenario(dialog()); }); };
         TF_PesquisaGlobal7Report& d = dialog();
         d.parametrosPesquisa.Sql = call.sql;
         d.parametrosPesquisa.utilizaMultiplasSelecao = call.multi;
@@ -133,10 +113,14 @@ private:
         d.parametrosPesquisa.DefaultField = call.defaultField;
         d.parametrosPesquisa.DefaultOperator = call.defaultOperator;
         d.ResultField = call.resultField;
-        r.result = d.Open();
-        SubstituteServer::setTraceSink(nullptr);
+        {
+            SearchScript::Trace trace;
+            m_trace = &trace.statements;
+            r.result = d.Open();
+            r.statements = trace.statements;
+            m_trace = nullptr;
+        }
         m_host->takeActivationBack();
-        r.statements = m_trace;
         r.errors = interaction.texts(ScopedInteraction::Box::Error);
         r.messages = interaction.texts(ScopedInteraction::Box::Information);
         return r;
@@ -152,46 +136,13 @@ private:
         return v->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, v).center();
     }
 
-    static QPoint cellAt(TF_PesquisaGlobal7Report& d, int row, int column)
-    {
-        QTableView* v = d.cxGrid1DBTableView1;
-        return v->visualRect(d.cxGrid1->gridModel()->index(row, column)).center();
-    }
-
-    // One step of a person's use, as the tables write it.
+    // One step of a person's use, as the tables write it; "tick:N" clicks row N's check box.
     static void perform(TF_PesquisaGlobal7Report& d, const QString& step)
     {
-        const QString what = step.section(QLatin1Char(':'), 0, 0);
-        const QString arg = step.section(QLatin1Char(':'), 1);
-        QWidget* viewport = d.cxGrid1DBTableView1->viewport();
-        if (what == QLatin1String("type")) {
-            Person::type(arg);
-        } else if (what == QLatin1String("key")) {
-            static const QHash<QString, int> keys{{"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}, {"F3", Qt::Key_F3},
-                                                  {"Down", Qt::Key_Down}, {"Left", Qt::Key_Left}, {"Space", Qt::Key_Space}};
-            Person::press(keys.value(arg));
-        } else if (what == QLatin1String("selectall")) {
-            Person::press(QKeySequence::SelectAll);
-        } else if (what == QLatin1String("click")) {
-            auto* w = d.findChild<QWidget*>(arg);
-            QVERIFY2(w, qPrintable(arg));
-            Person::click(w);
-        } else if (what == QLatin1String("column")) {
-            d.ComboBox1->setCurrentIndex(d.ComboBox1->findText(arg));
-        } else if (what == QLatin1String("tick")) {
-            QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, checkBoxAt(d, arg.toInt()));
-        } else if (what == QLatin1String("row")) {
-            QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, cellAt(d, arg.toInt(), 1));
-        } else if (what == QLatin1String("dclick")) {
-            const QPoint at = cellAt(d, arg.toInt(), 2);
-            QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
-            QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
-        } else if (what == QLatin1String("title")) {
-            DataGridHeader* h = d.cxGrid1->header();
-            QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, h->titlePoint(arg.toInt()));
-        } else {
-            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
-        }
+        if (step.startsWith(QLatin1String("tick:")))
+            QTest::mouseClick(d.cxGrid1DBTableView1->viewport(), Qt::LeftButton, Qt::NoModifier, checkBoxAt(d, step.mid(5).toInt()));
+        else
+            SearchScript::perform(d, step);
     }
 
     // The grid's shown columns, left to right, by their titles; the check-box column as "[x]".
@@ -221,9 +172,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_fixture = std::make_unique<SubstituteFixture>();
-        m_fixture->db().exec(QStringLiteral(
-            "INSERT INTO \"tarvo_pec.destino_abate\" VALUES (1, 'CHINA', 'CN'), (2, 'Chile', 'CL'), (3, 'HONG KONG', 'HK'),"
-            " (4, 'D''AVILA', 'DA'), (5, 'ABCD', 'AB'), (6, 'xabcx', 'XA');"));
+        SearchScript::loadDestinos(m_fixture->db());
+        // This dialog's lists are read over the six destinations that have a sigla.
+        m_fixture->db().exec(QStringLiteral("DELETE FROM \"tarvo_pec.destino_abate\" WHERE sigla IS NULL"));
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
         PreEmbarqueModule::load();
         PreEmbarqueModule::synchronise(m_fixture->connectText().constData());
@@ -340,7 +291,7 @@ private Q_SLOTS:
         int shownStatements = 0;
         const Run r = run(call, [&](TF_PesquisaGlobal7Report& d) {
             QCOMPARE(QApplication::focusWidget(), d.Word_Search);
-            shownStatements = m_trace.size();
+            shownStatements = m_trace->size();
             for (const QString& step : steps)
                 perform(d, step);
         });
@@ -416,7 +367,7 @@ private Q_SLOTS:
             QVERIFY(d.chkAtivos->isChecked());
             QVERIFY(!d.chkInativos->isChecked());
             QCOMPARE(d.cxGrid1->rowCount(), 4);
-            shownStatements = m_trace.size();
+            shownStatements = m_trace->size();
             for (const QString& step : steps)
                 perform(d, step);
         });
@@ -608,19 +559,75 @@ private Q_SLOTS:
         QCOMPARE(render(r.result), QStringLiteral("[3]"));
     }
 
-    // "ATIVO" is looked for anywhere in the statement: INATIVO brings the situation row, and its
-    // searches fail with the server's message.
-    void inativoBringsTheSituationRow()
+    // Without a flag named by the caller, the situation row comes with a result column ATIVO,
+    // never with a word that only holds those letters: such a statement is searched as it is.
+    void activeFlag_data()
     {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("situationLine"); // null: no situation row
+        QTest::addColumn<int>("rows");
+        const QString from = QStringLiteral(" from tarvo_pec.destino_abate");
+        QTest::newRow("ATIVO as a column") << Flagged << QString() << " AND ATIVO = 1 " << 4;
+        QTest::newRow("ATIVO as a column in lower case") << "select id_destino_abate, descricao, 1 ativo" + from << QString()
+                                                         << " AND ATIVO = 1 " << 6;
+        QTest::newRow("INATIVO, a column holding the letters") << "select id_destino_abate, descricao, sigla inativo" + from << QString()
+                                                               << QString() << 6;
+        QTest::newRow("ADMINISTRATIVO in a literal")
+            << "select id_destino_abate, descricao, 'ADMINISTRATIVO' setor" + from << QString() << QString() << 6;
+        QTest::newRow("ATIVO in a literal") << "select id_destino_abate, descricao" + from + " where descricao <> 'ATIVO'" << QString()
+                                            << QString() << 6;
+        QTest::newRow("ATIVO in a condition, not a column")
+            << "select id_destino_abate, descricao from (select d.*, 1 ativo" + from + " d) where ativo = 1" << QString() << QString() << 6;
+        QTest::newRow("a flag the caller names")
+            << "select id_destino_abate, descricao, decode(id_destino_abate, 2, 0, 1) situacao" + from << "SITUACAO"
+            << " AND SITUACAO = 1 " << 5;
+        QTest::newRow("a flag the caller names beside a column ATIVO")
+            << "select id_destino_abate, descricao, 1 ativo, decode(id_destino_abate, 2, 0, 1) situacao" + from << "SITUACAO"
+            << " AND SITUACAO = 1 " << 5;
+    }
+
+    void activeFlag()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, flag);
+        QFETCH(QString, situationLine);
+        QFETCH(int, rows);
         Call call;
-        call.sql = QStringLiteral("select id_destino_abate, descricao inativo from tarvo_pec.destino_abate");
+        call.sql = sql;
+        call.flag = flag;
         bool situation = false;
-        const Run r = run(call, [&](TF_PesquisaGlobal7Report& d) {
-            situation = d.pnlAtivo->isVisible();
-            QCOMPARE(d.cxGrid1->rowCount(), 0);
+        const Run r = run(call, [&](TF_PesquisaGlobal7Report& d) { situation = d.pnlAtivo->isVisible(); });
+        QCOMPARE(r.errors, QStringList());
+        QCOMPARE(situation, !situationLine.isNull());
+        QCOMPARE(r.rows, rows);
+        const QString where = QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE '%%' ");
+        QCOMPARE(r.statements.last(), searched(sql, where, situationLine));
+    }
+
+    // An open drop-down list takes Enter and Esc: Enter picks the entry, Esc closes the list;
+    // neither confirms nor cancels the dialog. Closed, the lists leave Esc to the dialog.
+    void anOpenListTakesEnterAndEsc()
+    {
+        QString picked;
+        bool openAfterList = false;
+        const Run r = run(Call(), [&](TF_PesquisaGlobal7Report& d) {
+            for (const char* step : {"list:ComboBox2", "key:Down", "key:Return", "list:ComboBox1", "key:Escape", "list:ComboBox2",
+                                     "key:Down", "listkey:Return", "list:ComboBox1", "listkey:Escape"})
+                perform(d, QLatin1String(step));
+            picked = d.ComboBox2->currentText();
+            openAfterList = d.isVisible() && !d.ComboBox1->view()->isVisible();
+            // Qt 5's offscreen platform leaves no window active once a list closes, nor the focus
+            // back in the box; the person comes back to the dialog and into the search box.
+            d.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&d));
+            perform(d, QStringLiteral("click:Word_Search"));
+            perform(d, QStringLiteral("key:Escape"));
         });
-        QVERIFY(situation);
-        QCOMPARE(r.errors, QStringList{"ORA-00904: \"ATIVO\": invalid identifier"});
+        QCOMPARE(picked, QStringLiteral("<"));
+        QVERIFY(openAfterList);
+        QVERIFY(!r.open);
+        QCOMPARE(render(r.result), QStringLiteral("~"));
     }
 
     // The current row white on dark blue; with a flag in use, inactive rows in red.
@@ -695,9 +702,9 @@ private Q_SLOTS:
         Call call;
         int before = -1, after = -1;
         run(call, [&](TF_PesquisaGlobal7Report& d) {
-            before = m_trace.size();
+            before = m_trace->size();
             Person::minimiseAndRestore(&d);
-            after = m_trace.size();
+            after = m_trace->size();
         });
         QCOMPARE(after, before);
     }

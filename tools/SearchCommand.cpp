@@ -1,8 +1,11 @@
 #include "SearchCommand.h"
 
+#include "ColumnList.h"
 #include "DatabaseError.h"
 #include "Interaction.h"
 #include "Query.h"
+#include "QueryCaptions.h"
+#include "SearchOperators.h"
 #include "TF_PesquisaGlobal_qv.h"
 #include "TGlobal_Library.h"
 #include "ToolSupport.h"
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTimer>
+#include <limits>
 
 namespace {
 
@@ -33,6 +37,12 @@ public:
     ScreenshotInteraction& operator=(const ScreenshotInteraction&) = delete;
 
     bool written = false;
+    // What the boxes would have said: with no one to close a box, none is shown.
+    QStringList messages;
+
+    void error(QWidget*, const QString& text) override { tell(text); }
+    void warning(QWidget*, const QString& text) override { tell(text); }
+    void information(QWidget*, const QString& text) override { tell(text); }
 
     int runModal(QDialog* dialog) override
     {
@@ -52,6 +62,12 @@ public:
     }
 
 private:
+    void tell(const QString& text)
+    {
+        messages << text;
+        err() << "preembarque: " << text << "\n";
+    }
+
     Interaction* m_previous;
     QString m_file;
     QString m_typed;
@@ -92,10 +108,17 @@ CommandLine searchCommandLine()
 int searchCommand(const CommandLine& o)
 {
     const QString sql = o.isSet(QStringLiteral("sql")) ? o.text(QStringLiteral("sql")) : readTextFile(o.text(QStringLiteral("sql-file")));
-    const int result = int(o.wholeNumber(QStringLiteral("result"), 1, 0, std::numeric_limits<int>::max()));
-    const int defaultField = int(o.wholeNumber(QStringLiteral("default"), 1, 0, std::numeric_limits<int>::max()));
-    const int defaultOperator = int(o.wholeNumber(QStringLiteral("operator"), 3, 0, std::numeric_limits<int>::max()));
+    // Positions count from 1 within their lists: the query's columns, its column list, the operators.
+    const int result = int(o.wholeNumber(QStringLiteral("result"), 1, 1, std::numeric_limits<int>::max()));
+    // The column list holds the query's captions; a query without captions has none to check against.
+    const QStringList captions = QueryCaptions::ExtraiCampos(sql).Campos;
+    const int defaultField = int(o.wholeNumber(QStringLiteral("default"), 1, 1, captions.isEmpty() ? std::numeric_limits<int>::max() : captions.size()));
+    if (!captions.isEmpty() && ColumnList::build(captions, defaultField).selected < 0)
+        throw UsageError(QStringLiteral("--default %1 is the ROWID column, which the column list leaves out").arg(defaultField));
+    const int defaultOperator = int(o.wholeNumber(QStringLiteral("operator"), 3, 1, qint64(SearchOperators::entries().size())));
     const int packet = int(o.wholeNumber(QStringLiteral("packet"), -1, -1, std::numeric_limits<int>::max()));
+    if (packet == 0)
+        throw UsageError(QStringLiteral("--packet needs -1 (every row) or a packet size of at least 1, not \"0\""));
     const QString order = o.text(QStringLiteral("order"));
     const QString screenshot = o.text(QStringLiteral("screenshot"));
     // Without a screen the dialog could be shown to no one.
@@ -119,6 +142,8 @@ int searchCommand(const CommandLine& o)
         throw;
     }
     if (shooter) {
+        if (!shooter->messages.isEmpty())
+            return 1;
         if (!shooter->written)
             throw std::runtime_error(("could not write " + screenshot).toStdString());
         out() << "Wrote " << screenshot << "\n";

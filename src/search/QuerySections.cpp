@@ -9,7 +9,7 @@ QStringList QuerySections::layout(const QString& sql, const QString& orderField,
 {
     QStringList lines{opening, sql, closing, WhereMarker, OrderByMarker};
     if (!orderField.isEmpty())
-        lines << QStringLiteral("ORDER BY \"") + SearchOperators::trimmed(orderField) + QLatin1Char('"');
+        lines << QStringLiteral("ORDER BY ") + quoted(SearchOperators::trimmed(orderField));
     return lines;
 }
 
@@ -58,9 +58,9 @@ void QuerySections::setOrderBy(QStringList& lines, const QString& orderList)
         lines << QStringLiteral("ORDER BY ") + orderList;
 }
 
-QString QuerySections::doubledQuotes(const QString& name)
+QString QuerySections::quoted(const QString& name)
 {
     QString doubled = name;
     doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return doubled;
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
 }

@@ -27,9 +27,10 @@ public:
                               const QString& closing = QStringLiteral(")"));
     // The statement text the server receives: the lines joined by line breaks.
     static QString text(const QStringList& lines);
-    // A field name to write between double quotes, each double quote inside it doubled, so that
-    // any name a result carries reaches the server as that one identifier.
-    static QString doubledQuotes(const QString& name);
+    // A column name as a quoted identifier: between double quotes, each double quote inside it
+    // doubled, so that any name a result carries reaches the server as that one identifier.
+    // Every statement the searches write names its columns through here.
+    static QString quoted(const QString& name);
 
     // The last line that contains the marker; the first line (0) when none does.
     static int markerLine(const QStringList& lines, const QString& marker);

@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -80,9 +82,26 @@ std::optional<QString> replacement(const ParamList::Param& p)
     return std::nullopt;
 }
 
-bool isKeyType(FieldType type)
+// A typed code as the key column's kind of value: a number for a NUMBER column of any precision
+// and scale, text for a text column. A code that does not read as a number, and a key of any
+// other kind, compare as null: no row matches.
+struct KeyValue
 {
-    return type == FieldType::String || type == FieldType::Int16 || type == FieldType::Int32 || type == FieldType::Double;
+    Query::ParamType type;
+    QVariant value;
+};
+
+KeyValue keyValue(FieldType type, const QString& code)
+{
+    if (type == FieldType::String)
+        return {Query::ParamType::String, code};
+    if (!isNumericType(type))
+        return {Query::ParamType::String, QVariant()};
+    try {
+        return {Query::ParamType::Float, Field(QString(), FieldType::Double, 0, false, 0).valueFromText(code)};
+    } catch (const ConversionError&) {
+        return {Query::ParamType::Float, QVariant()};
+    }
 }
 
 // The lookup's temporary query with the row set that reads it; both go when the lookup ends.
@@ -304,15 +323,12 @@ void TQuorvane::lookUpOnServer()
     if (FResult < 1 || FResult > lookup.rows.fieldCount())
         throw std::out_of_range(columnOutOfRange(QStringLiteral("Result"), FResult, lookup.rows.fieldCount()).toStdString());
     const Field& key = lookup.rows.field(FResult - 1);
-    // A key column of another type can match no typed text: the comparison value is null.
-    const QVariant code = isKeyType(key.dataType()) ? QVariant(FRetorno->text()) : QVariant();
+    const KeyValue code = keyValue(key.dataType(), FRetorno->text());
     const QString keyName = key.fieldName();
     lookup.rows.close();
-    // A double quote inside the column's name is doubled, as the search dialogs do: the name
-    // stays one identifier.
-    lookup.query.setSql(select + QStringLiteral("WHERE \"") + QuerySections::doubledQuotes(keyName) + QStringLiteral("\" = :campo "));
-    lookup.query.setParamType(QStringLiteral("campo"), Query::ParamType::String);
-    lookup.query.setParamValue(QStringLiteral("campo"), code);
+    lookup.query.setSql(select + QStringLiteral("WHERE ") + QuerySections::quoted(keyName) + QStringLiteral(" = :campo "));
+    lookup.query.setParamType(QStringLiteral("campo"), code.type);
+    lookup.query.setParamValue(QStringLiteral("campo"), code.value);
     lookup.rows.setPacketRecords(1);
     lookup.rows.open();
     if (lookup.rows.isEmpty()) {
@@ -330,36 +346,36 @@ void TQuorvane::showNotFound()
     Interaction::current().error(FRetorno ? FRetorno->window() : nullptr, FMsgNotFound);
     if (FDescricao)
         FDescricao->setText(FMsgNotFound);
-    if (FRetorno)
+    if (FRetorno) {
         FRetorno->setFocus(Qt::OtherFocusReason);
+        // Selected, so that the next code typed replaces the one not found.
+        FRetorno->selectAll();
+    }
 }
 
 void TQuorvane::readChosenRow()
 {
-    try {
-        if (!FClientDataSet)
-            throw std::runtime_error("A pesquisa não tem resultado para ler.");
-        RowSet& rows = *FClientDataSet;
-        rows.open();
-        if (FResult < 1 || FResult > rows.fieldCount())
-            throw std::out_of_range(columnOutOfRange(QStringLiteral("Result"), FResult, rows.fieldCount()).toStdString());
-        if (FResultDesc < 1 || FResultDesc > rows.fieldCount())
-            throw std::out_of_range(columnOutOfRange(QStringLiteral("ResultDesc"), FResultDesc, rows.fieldCount()).toStdString());
-        rows.setIndexFieldNames(rows.field(FResult - 1).displayLabel());
-        // The chosen code's row, or the nearest after it; past every code, the last row.
-        const bool any = !rows.isEmpty();
-        if (any)
-            rows.findNearest({Codigo});
-        if (FDescricao)
-            FDescricao->setText(any ? rows.field(FResultDesc - 1).text(rows.value(FResultDesc - 1)) : QString());
-    } catch (...) {
+    // Whatever happens, the next lookup asks the server again and the rows read here are let go.
+    const auto rest = qScopeGuard([this] {
         PesquisaBanco = true;
         if (FClientDataSet)
             FClientDataSet->close();
-        throw;
-    }
-    PesquisaBanco = true;
-    FClientDataSet->close();
+    });
+    if (!FClientDataSet)
+        throw std::runtime_error("A pesquisa não tem resultado para ler.");
+    RowSet& rows = *FClientDataSet;
+    rows.open();
+    if (FResult < 1 || FResult > rows.fieldCount())
+        throw std::out_of_range(columnOutOfRange(QStringLiteral("Result"), FResult, rows.fieldCount()).toStdString());
+    if (FResultDesc < 1 || FResultDesc > rows.fieldCount())
+        throw std::out_of_range(columnOutOfRange(QStringLiteral("ResultDesc"), FResultDesc, rows.fieldCount()).toStdString());
+    rows.setIndexFieldNames(rows.field(FResult - 1).displayLabel());
+    // The chosen code's row, or the nearest after it; past every code, the last row.
+    const bool any = !rows.isEmpty();
+    if (any)
+        rows.findNearest({Codigo});
+    if (FDescricao)
+        FDescricao->setText(any ? rows.field(FResultDesc - 1).text(rows.value(FResultDesc - 1)) : QString());
 }
 
 void TQuorvane::RetornoExit(QObject* Sender)
@@ -373,8 +389,10 @@ void TQuorvane::RetornoExit(QObject* Sender)
 
 void TQuorvane::RetornoKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
+    // The button's click itself, which runs whether or not the button is enabled: only the
+    // mouse respects a disabled button.
     if (Key == Qt::Key_F3)
-        FAOwner->click();
+        FAOwner->Click();
 }
 
 bool TQuorvane::hookedEvent(QLineEdit* edit, QEvent* event)
@@ -390,16 +408,18 @@ bool TQuorvane::hookedEvent(QLineEdit* edit, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
             return false;
-    } else if (type != QEvent::KeyPress) {
+    } else if (type != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F3) {
+        // Only F3 means anything to the hook: every other key goes its way once, through the
+        // form's key preview and the edit's own handling, and is not handed round again.
         return false;
     }
     // The edit's own handling first; then the hook, unless that handling kept the user in the
     // edit (a plain edit left) or took the key.
     QPointer<QLineEdit> watched = edit;
-    QEvent* outer = m_resent;
-    m_resent = event;
-    QCoreApplication::sendEvent(edit, event);
-    m_resent = outer;
+    {
+        const QScopedValueRollback<QEvent*> resent(m_resent, event);
+        QCoreApplication::sendEvent(edit, event);
+    }
     // A key that the edit's own handling took (a handler that consumed it) is not searched on;
     // the edit itself leaves F3 alone.
     const bool taken = event->isAccepted();

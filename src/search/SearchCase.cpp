@@ -1,5 +1,7 @@
 #include "SearchCase.h"
 
+#include "QuerySections.h"
+
 namespace {
 
 QString shifted(const QString& text, char from, char to, int delta)
@@ -10,11 +12,6 @@ QString shifted(const QString& text, char from, char to, int delta)
             c = QChar(ushort(c.unicode() + delta));
     }
     return result;
-}
-
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
 } // namespace
@@ -42,9 +39,9 @@ QString SearchCase::text(Mode mode, const QString& searchText)
 QString SearchCase::column(Mode mode, const QString& columnName)
 {
     switch (mode) {
-    case Maiusculas: return QStringLiteral("Upper(") + quoted(columnName) + QLatin1Char(')');
-    case Minusculas: return QStringLiteral("Lower(") + quoted(columnName) + QLatin1Char(')');
+    case Maiusculas: return QStringLiteral("Upper(") + QuerySections::quoted(columnName) + QLatin1Char(')');
+    case Minusculas: return QStringLiteral("Lower(") + QuerySections::quoted(columnName) + QLatin1Char(')');
     case Identico: break;
     }
-    return quoted(columnName);
+    return QuerySections::quoted(columnName);
 }

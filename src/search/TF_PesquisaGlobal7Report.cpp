@@ -3,8 +3,6 @@
 #include "ApplicationErrors.h"
 #include "DataGrid.h"
 #include "DataGridHeader.h"
-#include "DataSetProvider.h"
-#include "DataSource.h"
 #include "FormatSettings.h"
 #include "GuardedConnect.h"
 #include "HourglassCursor.h"
@@ -12,22 +10,19 @@
 #include "Query.h"
 #include "QuerySections.h"
 #include "RowSet.h"
-#include "SearchOperators.h"
 #include "SearchWidgets.h"
 #include "SilentAbort.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
-#include <QRadioButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QToolButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -74,117 +69,59 @@ std::out_of_range listIndexError(int index)
 
 } // namespace
 
+namespace {
+
+SearchDialog::Design design()
+{
+    SearchDialog::Design d;
+    d.toolStrip = QStringLiteral("Panel_ToolBar");
+    d.toolBar = QStringLiteral("ToolBar1");
+    d.dividers = {{QStringLiteral("ToolButton1"), 8, true}};
+    d.tabela = false;
+    d.dataSource = QStringLiteral("DataSource1");
+    d.query = QStringLiteral("query");
+    d.provider = QStringLiteral("dspMain");
+    d.rows = QStringLiteral("cdsMain");
+    return d;
+}
+
+} // namespace
+
 TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(Connection* connection, QWidget* parent)
-    : QDialog(parent)
+    : SearchDialog(design(), parent)
+    , Panel_ToolBar(part(QStringLiteral("Panel_ToolBar")))
+    , ToolBar1(part(QStringLiteral("ToolBar1")))
+    , ToolButton1(part(QStringLiteral("ToolButton1")))
+    , DataSource1(dataSource())
+    , query(searchQuery())
+    , dspMain(provider())
+    , cdsMain(rows())
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal7Report"));
     setWindowTitle(QStringLiteral("Pesquisa "));
     resize(526, 380);
-    setFont(SearchWidgets::designFont());
     for (int c = 0; c < GridColumnCount; ++c) {
         m_columnField[c] = -1;
         m_columnVisible[c] = false;
     }
-
-    DataSource1 = new DataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    query = new Query(this);
-    query->setObjectName(QStringLiteral("query"));
     query->setConnection(connection);
-    dspMain = new DataSetProvider(this);
-    dspMain->setObjectName(QStringLiteral("dspMain"));
-    dspMain->setDataSet(query);
-    cdsMain = new RowSet(this);
-    cdsMain->setObjectName(QStringLiteral("cdsMain"));
-    cdsMain->setProvider(dspMain);
-    DataSource1->setDataSet(cdsMain);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    buildToolStrip();
-    buildSearchPanel();
+    buildSituationRow();
     buildGrid();
     buildSelectionBar();
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(Panel1);
-    layout->addWidget(cxGrid1, 1);
-    layout->addWidget(pnlMultiplasSelecao);
-    buildMenus();
+    mainLayout()->addWidget(cxGrid1, 1);
+    mainLayout()->addWidget(pnlMultiplasSelecao);
     bindHandlers();
-    Word_Search->setFocus();
     ApplicationErrors::guard([this] { FormCreate(this); });
 }
 
 TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report() = default;
 
-void TF_PesquisaGlobal7Report::buildToolStrip()
+void TF_PesquisaGlobal7Report::buildSituationRow()
 {
-    Panel_ToolBar = SearchWidgets::panel(this, QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setFixedHeight(37);
-    Panel_ToolBar->setAutoFillBackground(true);
-    QPalette white = Panel_ToolBar->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Panel_ToolBar->setPalette(white);
-    ToolBar1 = SearchWidgets::panel(Panel_ToolBar, QStringLiteral("ToolBar1"));
-    auto* strip = new QVBoxLayout(Panel_ToolBar);
-    strip->setContentsMargins(0, 5, 0, 0);
-    strip->addWidget(ToolBar1);
-
-    B_OK = SearchWidgets::speedButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = SearchWidgets::speedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    ToolButton1 = SearchWidgets::separator(ToolBar1, QStringLiteral("ToolButton1"), 8);
-    B_Localiza = SearchWidgets::speedButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    auto* bar = new QHBoxLayout(ToolBar1);
-    bar->setContentsMargins(4, 0, 4, 0);
-    bar->setSpacing(0);
-    for (QWidget* w : std::initializer_list<QWidget*>{B_OK, B_Cancela, ToolButton1, B_Localiza})
-        bar->addWidget(w);
-    bar->addStretch(1);
-}
-
-void TF_PesquisaGlobal7Report::buildSearchPanel()
-{
-    // The field list, the operator list and the search box, the case options at their right,
-    // the situation row beneath.
-    Panel1 = SearchWidgets::panel(this, QStringLiteral("Panel1"));
-    auto* rows = new QVBoxLayout(Panel1);
-    rows->setContentsMargins(4, 4, 4, 2);
-    rows->setSpacing(2);
-    auto* inputs = new QHBoxLayout;
-    inputs->setSpacing(3);
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setFixedWidth(145);
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setFixedWidth(81);
-    ComboBox2->addItems(SearchOperators::entries());
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setFixedWidth(196);
-    auto* options = new QVBoxLayout;
-    options->setSpacing(0);
-    RadioMaiuscula = SearchWidgets::caseOption(Panel1, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"));
-    RadioMinuscula = SearchWidgets::caseOption(Panel1, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
-    RadioIdentico = SearchWidgets::caseOption(Panel1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
-    RadioMaiuscula->setChecked(true);
-    for (QRadioButton* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico})
-        options->addWidget(r);
-    inputs->addWidget(ComboBox1, 0, Qt::AlignTop);
-    inputs->addWidget(ComboBox2, 0, Qt::AlignTop);
-    inputs->addWidget(Word_Search, 0, Qt::AlignTop);
-    inputs->addStretch(1);
-    inputs->addLayout(options);
-    rows->addLayout(inputs);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Word_Search);
-
+    // Beneath the search inputs.
     pnlAtivo = SearchWidgets::panel(Panel1, QStringLiteral("pnlAtivo"));
     auto* situation = new QHBoxLayout(pnlAtivo);
-    situation->setContentsMargins(0, 0, 0, 0);
+    situation->setContentsMargins(0, 0, 0, 2);
     chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
     chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
     chkAtivos->setChecked(true);
@@ -193,7 +130,7 @@ void TF_PesquisaGlobal7Report::buildSearchPanel()
     situation->addWidget(chkAtivos);
     situation->addWidget(chkInativos);
     situation->addStretch(1);
-    rows->addWidget(pnlAtivo);
+    searchPanelRows()->addWidget(pnlAtivo);
 }
 
 void TF_PesquisaGlobal7Report::buildGrid()
@@ -238,44 +175,8 @@ void TF_PesquisaGlobal7Report::buildSelectionBar()
     bar->addStretch(1);
 }
 
-void TF_PesquisaGlobal7Report::buildMenus()
-{
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = SearchWidgets::menuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"),
-                                         {QKeySequence(Qt::Key_F3)});
-    N1 = PopupMenu1->addSeparator();
-    N1->setObjectName(QStringLiteral("N1"));
-    OK1 = SearchWidgets::menuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), SearchWidgets::enterKeys());
-    Cancela1 = SearchWidgets::menuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
-                                       {QKeySequence(Qt::Key_Escape)});
-    for (QAction* a : {Pesquisar1, OK1, Cancela1}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
-
-    PopupMenu2 = new QMenu(Word_Search);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = SearchWidgets::menuItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("Localizar"),
-                                         SearchWidgets::enterKeys());
-    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
-    Word_Search->installEventFilter(this);
-}
-
 void TF_PesquisaGlobal7Report::bindHandlers()
 {
-    guardedConnect(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(B_OK); });
-    guardedConnect(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });
-    guardedConnect(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(B_Localiza); });
-    guardedConnect(Pesquisar1, &QAction::triggered, this, [this] { Pesquisar1Click(Pesquisar1); });
-    guardedConnect(OK1, &QAction::triggered, this, [this] { OK1Click(OK1); });
-    guardedConnect(Cancela1, &QAction::triggered, this, [this] { Cancela1Click(Cancela1); });
-    guardedConnect(Localizar1, &QAction::triggered, this, [this] { Localizar1Click(Localizar1); });
-    guardedConnect(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(Word_Search); });
     // A box's click handler runs whenever its state changes, by a click or by the show handler.
     guardedConnect(chkAtivos, &QCheckBox::toggled, this, [this] { chkAtivosClick(chkAtivos); });
     guardedConnect(chkInativos, &QCheckBox::toggled, this, [this] { chkInativosClick(chkInativos); });
@@ -283,16 +184,6 @@ void TF_PesquisaGlobal7Report::bindHandlers()
     guardedConnect(b_SelecionarTodos, &QToolButton::clicked, this, [this] { b_SelecionarTodosClick(b_SelecionarTodos); });
     guardedConnect(b_DesmarcarTodos, &QToolButton::clicked, this, [this] { b_DesmarcarTodosClick(b_DesmarcarTodos); });
     guardedConnect(b_InverterSelecao, &QToolButton::clicked, this, [this] { b_InverterSelecaoClick(b_InverterSelecao); });
-}
-
-QString TF_PesquisaGlobal7Report::Predicado(const QString& operador, const QString& valor) const
-{
-    return SearchOperators::Predicado(operador, valor);
-}
-
-SearchCase::Mode TF_PesquisaGlobal7Report::caseMode() const
-{
-    return SearchWidgets::caseMode(RadioMaiuscula, RadioMinuscula);
 }
 
 int TF_PesquisaGlobal7Report::columnField(int gridColumn) const
@@ -322,22 +213,21 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
     int modalResult = QDialog::Rejected;
     try {
         pnlMultiplasSelecao->setVisible(multi);
-        // A plain substring test on the whole statement, as callers have come to rely on.
-        if (p.nomeCampoAtivo.isEmpty() && SearchCase::asciiUpper(p.Sql).contains(QLatin1String("ATIVO")))
+        MontarConsultaBase();
+        // Without a flag named by the caller, the statement has one when its result has a column
+        // ATIVO: a word that merely holds those letters (INATIVO, a literal 'ADMINISTRATIVO')
+        // names no column the situation line could test.
+        if (p.nomeCampoAtivo.isEmpty() && hasActiveFlagColumn())
             p.nomeCampoAtivo = QStringLiteral("ATIVO");
         pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
         if (!p.nomeCampoAtivo.isEmpty())
             m_flagField = p.nomeCampoAtivo;
-        MontarConsultaBase();
-        B_Localiza->show();
-        Panel1->show();
-        Pesquisar1->setEnabled(true);
+        applyStyle(pgWordSearch);
         layOutColumns();
         ComboBox1->setCurrentIndex(listIndex(p.DefaultField, ComboBox1->count()));
         ComboBox2->setCurrentIndex(listIndex(p.DefaultOperator, ComboBox2->count()));
         // The user's sorting of an earlier call belongs to that call's columns.
         cxGrid1->setSortColumns({});
-        Tag = 1;
         modalResult = Interaction::current().runModal(this);
     } catch (...) {
         // The statement cannot be shown: the caller gets nothing, as for a cancel.
@@ -358,6 +248,15 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
     LimparParametros();
     cdsMain->close();
     return result;
+}
+
+bool TF_PesquisaGlobal7Report::hasActiveFlagColumn() const
+{
+    for (int i = 0; i < cdsMain->fieldCount(); ++i) {
+        if (cdsMain->field(i).fieldName() == QLatin1String("ATIVO"))
+            return true;
+    }
+    return false;
 }
 
 void TF_PesquisaGlobal7Report::layOutColumns()
@@ -444,43 +343,17 @@ void TF_PesquisaGlobal7Report::gatherResult(QStringList& result)
 
 void TF_PesquisaGlobal7Report::MontarConsultaBase()
 {
-    cdsMain->close();
     m_lines = QuerySections::layout(parametrosPesquisa.Sql, QString(), QStringLiteral("SELECT T.*  FROM ("), QStringLiteral(") T "));
-    query->setSql(QuerySections::text(m_lines));
-    cdsMain->open();
+    reopen();
 }
 
-void TF_PesquisaGlobal7Report::showEvent(QShowEvent* event)
+void TF_PesquisaGlobal7Report::FormShow(QObject* Sender)
 {
-    QDialog::showEvent(event);
-    // Restoring a minimised dialog is no new showing: it must not search again.
-    if (m_showing.startsShowing(event))
-        ApplicationErrors::guard([this] { FormShow(this); });
-}
-
-void TF_PesquisaGlobal7Report::hideEvent(QHideEvent* event)
-{
-    m_showing.hidden(event);
-    QDialog::hideEvent(event);
-}
-
-void TF_PesquisaGlobal7Report::FormShow(QObject*)
-{
-    m_showHandlerRunning = true;
-    struct Done
-    {
-        bool& running;
-        ~Done() { running = false; }
-    } done{m_showHandlerRunning};
+    const QScopedValueRollback<bool> running(m_showHandlerRunning, true);
     vAtualizandoCheck = false;
     setSituationBox(chkAtivos, true);
     setSituationBox(chkInativos, false);
-    if (Tag == 1) {
-        Word_Search->setFocus();
-        Word_Search->selectAll();
-    } else {
-        cxGrid1->setFocus();
-    }
+    SearchDialog::FormShow(Sender);
     B_LocalizaClick(this);
 }
 
@@ -516,60 +389,12 @@ void TF_PesquisaGlobal7Report::done(int r)
         QDialog::done(r);
 }
 
-bool TF_PesquisaGlobal7Report::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Word_Search
-        && SearchWidgets::searchBoxKey(event, Localizar1,
-                                       [this](int& key, Qt::KeyboardModifiers shift) { Word_SearchKeyDown(Word_Search, key, shift); }))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
 void TF_PesquisaGlobal7Report::B_OKClick(QObject*)
 {
     // The modal loop starts after the show handler and clears a result set inside it.
     if (m_showHandlerRunning)
         return;
     done(QDialog::Accepted);
-}
-
-void TF_PesquisaGlobal7Report::B_CancelaClick(QObject*)
-{
-    done(QDialog::Rejected);
-}
-
-// The menu commands click the buttons: a click runs the button's handler even while the button
-// is disabled, as only the mouse respects a disabled button.
-void TF_PesquisaGlobal7Report::Pesquisar1Click(QObject*)
-{
-    B_LocalizaClick(B_Localiza);
-}
-
-void TF_PesquisaGlobal7Report::OK1Click(QObject*)
-{
-    B_OKClick(B_OK);
-}
-
-void TF_PesquisaGlobal7Report::Cancela1Click(QObject*)
-{
-    B_CancelaClick(B_Cancela);
-}
-
-void TF_PesquisaGlobal7Report::Localizar1Click(QObject*)
-{
-    B_LocalizaClick(B_Localiza);
-    cxGrid1->setFocus();
-}
-
-void TF_PesquisaGlobal7Report::Word_SearchChange(QObject*)
-{
-    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
-}
-
-void TF_PesquisaGlobal7Report::Word_SearchKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
-{
-    if (SearchWidgets::isEnter(Key))
-        B_LocalizaClick(B_Localiza);
 }
 
 void TF_PesquisaGlobal7Report::chkAtivosClick(QObject* Sender)
@@ -584,13 +409,9 @@ void TF_PesquisaGlobal7Report::chkInativosClick(QObject* Sender)
 
 void TF_PesquisaGlobal7Report::situationSearch(QObject* Sender)
 {
-    vAtualizandoCheck = true;
     // Also after a failed search: a later search of the user's may confirm again.
-    struct Done
-    {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{vAtualizandoCheck};
+    vAtualizandoCheck = true;
+    const auto done = qScopeGuard([this] { vAtualizandoCheck = false; });
     B_LocalizaClick(Sender);
 }
 
@@ -605,7 +426,7 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject*)
     {
         HourglassCursor hourglass;
         MontarConsultaBase();
-        QuerySections::search(m_lines, caseMode(), QuerySections::doubledQuotes(ComboBox1->currentText()), ComboBox2->currentText(),
+        QuerySections::search(m_lines, caseMode(), ComboBox1->currentText(), ComboBox2->currentText(),
                               Word_Search->text());
         if (situation) {
             // After the ORDER BY marker, which is a comment: the line continues the WHERE clause.
@@ -614,9 +435,7 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject*)
             else
                 m_lines << QStringLiteral(" AND ") + flag + (chkAtivos->isChecked() ? QStringLiteral(" = 1 ") : QStringLiteral(" = 0 "));
         }
-        cdsMain->close();
-        query->setSql(QuerySections::text(m_lines));
-        cdsMain->open();
+        reopen();
     }
     if (vAtualizandoCheck || cdsMain->isEmpty())
         return;

@@ -1,29 +1,15 @@
 #pragma once
 
 #include "GridCellStyle.h"
-#include "SearchCase.h"
-#include "ShowTracker.h"
+#include "SearchDialog.h"
 #include "TParametrosPesquisa.h"
 
-#include <QDialog>
 #include <QStringList>
 #include <optional>
 
 class Connection;
-class DataGrid;
-class DataSetProvider;
-class DataSource;
-class QAction;
 class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
 class QTableView;
-class QToolButton;
-class Query;
-class RowSet;
 
 // The module's multi-select search dialog, a service for the host system's forms: it lists the
 // rows of the caller's statement, narrows them by a search on the server and, when the
@@ -31,7 +17,7 @@ class RowSet;
 // or, in multi-select mode, of every row the user ticked. One instance serves the module's
 // whole life; every call resets the parameters at its end, while the search text and the case
 // option stay as the user left them.
-class TF_PesquisaGlobal7Report : public QDialog
+class TF_PesquisaGlobal7Report : public SearchDialog
 {
     Q_OBJECT
 
@@ -52,28 +38,17 @@ public:
     // (the server refused it, or it has more fields than the grid has columns). The parameters
     // are reset at the end of every call.
     std::optional<QStringList> Open();
-    QString Predicado(const QString& operador, const QString& valor) const;
+    DataGrid* grid() const override { return cxGrid1; }
 
     // 0-based position among the statement's data columns of the column whose texts are
     // returned. Callers set it; no call resets it.
     int ResultField = 0;
     TParametrosPesquisa parametrosPesquisa;
-    int Tag = 0;
 
-    // Components under their design names (also their objectName).
+    // Components of this design under their names (also their objectName).
     QFrame* Panel_ToolBar;
     QFrame* ToolBar1;
-    QToolButton* B_OK;
-    QToolButton* B_Cancela;
     QFrame* ToolButton1;        // divider
-    QToolButton* B_Localiza;    // enabled while the search box holds text
-    QFrame* Panel1;             // the search row
-    QComboBox* ComboBox1;       // the search columns: the statement's field names
-    QComboBox* ComboBox2;       // the operator list
-    QLineEdit* Word_Search;
-    QRadioButton* RadioMaiuscula;
-    QRadioButton* RadioMinuscula;
-    QRadioButton* RadioIdentico;
     QFrame* pnlAtivo;           // the situation row, shown while an active flag is in use
     QCheckBox* chkAtivos;
     QCheckBox* chkInativos;
@@ -87,34 +62,17 @@ public:
     Query* query;               // on the session's main connection
     DataSetProvider* dspMain;
     RowSet* cdsMain;
-    QMenu* PopupMenu1;          // the form's menu: its shortcuts work from every control
-    QAction* Pesquisar1;        // F3
-    QAction* N1;
-    QAction* OK1;               // Enter
-    QAction* Cancela1;          // Esc
-    QMenu* PopupMenu2;          // the search box's menu
-    QAction* Localizar1;        // Enter in the search box
 
-    // The statement as the lines whose marked sections the search rewrites.
-    const QStringList& queryLines() const { return m_lines; }
-    SearchCase::Mode caseMode() const;
     // The field a grid column shows in this call (-1 for none), and whether it is shown.
     int columnField(int gridColumn) const;
     bool isGridColumnVisible(int gridColumn) const;
 
-    // Handlers, bound as the window is built.
+    // Handlers of this design's own; the shared ones are the base's.
     void FormCreate(QObject* Sender);
-    void FormShow(QObject* Sender);
+    void FormShow(QObject* Sender) override;
     void FormCloseQuery(QObject* Sender, bool& CanClose);
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
-    void B_LocalizaClick(QObject* Sender);
-    void Pesquisar1Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
-    void Localizar1Click(QObject* Sender);
-    void Word_SearchChange(QObject* Sender);
-    void Word_SearchKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void B_OKClick(QObject* Sender) override;
+    void B_LocalizaClick(QObject* Sender) override;
     void chkAtivosClick(QObject* Sender);
     void chkInativosClick(QObject* Sender);
     void cxGrid1DBTableView1DblClick(QObject* Sender);
@@ -125,20 +83,16 @@ public:
 
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void buildToolStrip();
-    void buildSearchPanel();
+    void buildSituationRow();
     void buildGrid();
     void buildSelectionBar();
-    void buildMenus();
     void bindHandlers();
 
     void MontarConsultaBase();
+    // Whether the result has a column named ATIVO (a name the statement wrote without quotes,
+    // in any letter case, which the situation line can name the same way).
+    bool hasActiveFlagColumn() const;
     void LimparParametros();
     // Binds the statement's fields to the grid's columns and shows the columns in use.
     void layOutColumns();
@@ -151,7 +105,6 @@ private:
     // Sets a situation box from the show handler; a change runs the box's click handler.
     void setSituationBox(QCheckBox* box, bool checked);
 
-    QStringList m_lines;
     // True while a search started by a situation box runs: it never confirms by itself.
     bool vAtualizandoCheck = false;
     // True while the show handler runs: the modal loop starts after it, discarding any result.
@@ -160,7 +113,6 @@ private:
     bool m_columnVisible[GridColumnCount];
     // The field grdAtivo is bound to, by name.
     QString m_flagField;
-    ShowTracker m_showing;
 };
 
 // The module-wide instance, created at load and freed by LibExit.

@@ -20,6 +20,12 @@ QWidget* ownerOf(QWidget* parent)
     return parent ? parent : QApplication::activeWindow();
 }
 
+// A box is titled by its kind, as the platform's message dialogs are: an empty title would be
+// replaced by the program's name, which tells the person at a plant nothing.
+const QString ErrorTitle = QStringLiteral("Erro");
+const QString WarningTitle = QStringLiteral("Aviso");
+const QString InformationTitle = QStringLiteral("Informação");
+
 } // namespace
 
 Interaction::~Interaction() = default;
@@ -39,17 +45,17 @@ Interaction* Interaction::install(Interaction* interaction)
 
 void Interaction::error(QWidget* parent, const QString& text)
 {
-    QMessageBox::critical(ownerOf(parent), QCoreApplication::applicationName(), text);
+    QMessageBox::critical(ownerOf(parent), ErrorTitle, text);
 }
 
 void Interaction::warning(QWidget* parent, const QString& text)
 {
-    QMessageBox::warning(ownerOf(parent), QCoreApplication::applicationName(), text, QMessageBox::Ok);
+    QMessageBox::warning(ownerOf(parent), WarningTitle, text, QMessageBox::Ok);
 }
 
 void Interaction::information(QWidget* parent, const QString& text)
 {
-    QMessageBox::information(ownerOf(parent), QCoreApplication::applicationName(), text, QMessageBox::Ok);
+    QMessageBox::information(ownerOf(parent), InformationTitle, text, QMessageBox::Ok);
 }
 
 int Interaction::runModal(QDialog* dialog)

@@ -16,7 +16,8 @@ public:
 
     static Interaction& current();
 
-    // The application's error box, a warning and an information box, each with one OK button.
+    // The application's error box, a warning and an information box, each with one OK button
+    // and titled by its kind: "Erro", "Aviso", "Informação".
     virtual void error(QWidget* parent, const QString& text);
     virtual void warning(QWidget* parent, const QString& text);
     virtual void information(QWidget* parent, const QString& text);

@@ -65,6 +65,13 @@ QString Field::text(const QVariant& value) const
     return value.toString();
 }
 
+QString Field::displayText(const QVariant& value) const
+{
+    if (value.isNull() || !isNumericType(m_type) || m_decimals <= 0)
+        return text(value);
+    return numberFormat().toString(value.toDouble(), 'f', m_decimals);
+}
+
 QVariant Field::valueFromText(const QString& text) const
 {
     const QString trimmed = text.trimmed();

@@ -46,6 +46,13 @@ public:
     // grouping, dates in the module's short date pattern (with the time when it is not
     // midnight), null as an empty text.
     QString text(const QVariant& value) const;
+    // The number of decimals a number of the field is shown with: the scale of a NUMBER(p,s)
+    // column; -1 where the column fixes none.
+    int decimals() const { return m_decimals; }
+    void setDecimals(int decimals) { m_decimals = decimals; }
+    // A value as a grid shows it: as text() writes it, numbers with the column's own number of
+    // decimals where it fixes one, so that a column's numbers line up ("27,630" over "13,128").
+    QString displayText(const QVariant& value) const;
     // The value a text typed for the field stands for, read the way text() writes it; a blank
     // text is null. A text that does not read throws ConversionError in the platform's words
     // ("'1,2,3' is not a valid floating point value").
@@ -62,4 +69,5 @@ private:
     int m_index;
     ProviderFlags m_flags = ProviderFlags(pfInUpdate) | pfInWhere;
     QString m_displayLabel;
+    int m_decimals = -1;
 };

@@ -43,6 +43,8 @@ void RowSet::open()
         const FieldType type = mapping.map(column);
         fields.emplace_back(column.name, type, type == FieldType::String ? column.size : 0, !column.nullable,
                             int(fields.size()));
+        if (column.kind == ServerColumn::Kind::Number && column.scale >= 0)
+            fields.back().setDecimals(column.scale);
         types.push_back(type);
     }
     m_fields = std::move(fields);

@@ -63,7 +63,7 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const
     const Field& field = m_rowSet->field(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(value, field.dataType());
+        return field.displayText(value);
     case Qt::EditRole:
         return value;
     case Qt::TextAlignmentRole:

@@ -3,12 +3,12 @@
 #include "DataGridHeader.h"
 #include "DataSource.h"
 #include "RowSet.h"
-#include "RowSetModel.h"
 
 #include <QActionGroup>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QMenu>
+#include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -54,6 +54,11 @@ DataGrid::DataGrid(QWidget* parent)
         if (!m_view->currentIndex().isValid() && rowCount() > 0)
             setCurrentRow(0);
     });
+    // Sorting or filtering moves the rows under the current one: the marker goes with it.
+    const auto markCurrent = [this] { m_model->setIndicatorRow(m_view->currentIndex().row()); };
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, markCurrent);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, markCurrent);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, markCurrent);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         syncRowSet(current.row());
         m_model->setIndicatorRow(current.row());
@@ -92,6 +97,17 @@ void DataGrid::setColumnFilteringEnabled(bool enabled)
     if (!enabled)
         m_model->clearColumnFilters();
     m_header->setFilterButtons(m_mode == Mode::Normal && enabled);
+}
+
+void DataGrid::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // Content takes its width from what the grid then has; a restored window keeps the widths
+    // the user gave the columns.
+    if (m_sizing == ColumnSizing::Content && !event->spontaneous()) {
+        m_contentSizedFor.clear();
+        applyColumns();
+    }
 }
 
 void DataGrid::setFooterVisible(bool visible)
@@ -151,6 +167,7 @@ void DataGrid::setBoldTitles(bool bold)
 void DataGrid::setColumnSizing(ColumnSizing sizing)
 {
     m_sizing = sizing;
+    m_contentSizedFor.clear();
     applyColumns();
 }
 
@@ -225,6 +242,15 @@ void DataGrid::setCurrentRow(int row)
     m_view->scrollTo(index);
 }
 
+QStringList DataGrid::fieldNames() const
+{
+    QStringList names;
+    RowSet* rows = rowSet();
+    for (int c = 0; rows && rows->isActive() && c < rows->fieldCount(); ++c)
+        names << rows->field(c).fieldName();
+    return names;
+}
+
 int DataGrid::firstVisibleColumn() const
 {
     for (int c = 0; c < columnCount(); ++c) {
@@ -262,10 +288,17 @@ void DataGrid::applyColumns()
     case ColumnSizing::Stretch:
         h->setSectionResizeMode(QHeaderView::Stretch);
         break;
-    case ColumnSizing::Content:
+    case ColumnSizing::Content: {
         h->setSectionResizeMode(QHeaderView::Interactive);
-        m_view->resizeColumnsToContents();
+        // Sized when the columns are new, not again as the same columns are filtered or read
+        // again: a width the user gave a column stays, and a keystroke's filter stays cheap.
+        const QStringList names = fieldNames();
+        if (!names.isEmpty() && names != m_contentSizedFor) {
+            m_view->resizeColumnsToContents();
+            m_contentSizedFor = names;
+        }
         break;
+    }
     case ColumnSizing::Default:
         h->setSectionResizeMode(QHeaderView::Interactive);
         for (int c = 0; c < columnCount(); ++c)
@@ -285,6 +318,10 @@ void DataGrid::applyWidth(int column)
         h->resizeSection(column, fixed->second);
         return;
     }
+    // Sized to its content within the grid's width, once the grid has one: one long text does not
+    // push every other column out of sight.
+    if (m_sizing == ColumnSizing::Content && m_view->isVisible() && h->sectionSize(column) > m_view->viewport()->width())
+        h->resizeSection(column, std::max(m_view->viewport()->width(), h->defaultSectionSize()));
     const auto minimum = m_minimumWidths.find(column);
     if (minimum != m_minimumWidths.end() && m_sizing != ColumnSizing::Stretch && h->sectionSize(column) < minimum->second)
         h->resizeSection(column, minimum->second);
@@ -353,7 +390,8 @@ QStringList DataGrid::filterValues(int column) const
     RowSet* rows = rowSet();
     if (!rows || !rows->isActive() || column < 0 || column >= rows->fieldCount())
         return {};
-    const FieldType type = rows->field(column).dataType();
+    const Field& field = rows->field(column);
+    const FieldType type = field.dataType();
     std::vector<QVariant> values;
     for (int r = 0; r < rows->recordCount(); ++r) {
         const QVariant v = rows->valueAt(r, column);
@@ -370,7 +408,7 @@ QStringList DataGrid::filterValues(int column) const
     std::sort(values.begin(), values.end(), less);
     QStringList texts;
     for (const QVariant& v : values) {
-        const QString text = RowSetModel::displayText(v, type);
+        const QString text = field.displayText(v);
         if (texts.isEmpty() || texts.last() != text)
             texts << text;
         if (texts.size() == MaxFilterValues)

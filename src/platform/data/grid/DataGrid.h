@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <map>
 
 class DataGridHeader;
@@ -30,7 +31,8 @@ class DataGrid : public QFrame
 public:
     enum class Mode { Normal, Paged };
     // Default: the grid's default width per column; Content: each column as wide as its
-    // content (and title); Stretch: the columns share the grid's width.
+    // content (and title) within the grid's width, sized when the grid shows other fields or is
+    // shown; Stretch: the columns share the grid's width.
     enum class ColumnSizing { Default, Content, Stretch };
     using SortColumn = DataGridModel::SortColumn;
     using ColumnFilter = DataGridModel::ColumnFilter;
@@ -108,12 +110,16 @@ Q_SIGNALS:
     void rowDoubleClicked();
     void currentRowChanged(int row);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void afterReset();
     void applyColumns();
     void applyWidth(int column);
     void syncRowSet(int row);
     int firstVisibleColumn() const;
+    QStringList fieldNames() const;
 
     QPointer<DataSource> m_source;
     QTableView* m_view;
@@ -128,4 +134,6 @@ private:
     QSet<int> m_hidden;
     std::map<int, int> m_fixedWidths;
     std::map<int, int> m_minimumWidths;
+    // The fields the columns were last sized to the content of.
+    QStringList m_contentSizedFor;
 };

@@ -33,7 +33,9 @@ void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
         // The row's own colour replaces the style's highlight.
         option->state &= ~QStyle::State_Selected;
     }
-    if (style.text.isValid()) {
+    // A check box keeps the palette's own colours: the row's text colour on the box's light
+    // ground would hide the tick of the highlighted row.
+    if (style.text.isValid() && !(option->features & QStyleOptionViewItem::HasCheckIndicator)) {
         option->palette.setColor(QPalette::Text, style.text);
         option->palette.setColor(QPalette::HighlightedText, style.text);
     }

@@ -94,30 +94,43 @@ void DataGridHeader::paintSection(QPainter* painter, const QRect& rect, int logi
 
     const QRect button = filterButtonRect(logicalIndex).translated(0, rect.top());
     opt.rect = button.isEmpty() ? rect : QRect(rect.left(), rect.top(), rect.width() - button.width(), rect.height());
+    // The styles draw a title clipped to it and then put back the clip they found, which for a
+    // painter without one is an empty region: whatever came after the title was clipped away.
+    painter->save();
     style()->drawControl(QStyle::CE_Header, &opt, painter, this);
-
-    if (!button.isEmpty()) {
-        const DataGridModel* m = gridModel();
-        const bool filtered = m && m->columnFilter(logicalIndex).kind != DataGridModel::ColumnFilter::None;
-        QStyleOptionHeader b = opt;
-        b.rect = button;
-        b.text.clear();
-        b.sortIndicator = QStyleOptionHeader::None;
-        b.position = QStyleOptionHeader::Middle;
-        style()->drawControl(QStyle::CE_HeaderSection, &b, painter, this);
-        QStyleOption arrow;
-        arrow.initFrom(this);
-        arrow.rect = button.adjusted(3, 0, -3, 0);
-        arrow.rect.setTop(button.center().y() - 3);
-        arrow.rect.setHeight(7);
-        if (filtered) {
-            painter->fillRect(button.adjusted(1, 1, -1, -1), palette().color(QPalette::Highlight));
-            for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
-                arrow.palette.setColor(role, palette().color(QPalette::HighlightedText));
-        }
-        style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, this);
-    }
     painter->restore();
+
+    if (!button.isEmpty())
+        paintFilterButton(painter, opt, button, logicalIndex);
+    painter->restore();
+}
+
+void DataGridHeader::paintFilterButton(QPainter* painter, const QStyleOptionHeader& title, const QRect& button, int logicalIndex) const
+{
+    QStyleOptionHeader b = title;
+    b.rect = button;
+    b.text.clear();
+    b.sortIndicator = QStyleOptionHeader::None;
+    b.position = QStyleOptionHeader::Middle;
+    style()->drawControl(QStyle::CE_HeaderSection, &b, painter, this);
+    // Drawn here rather than by the style, which may draw a small arrow nobody sees: a dark
+    // arrow pointing down, or, while the column is filtered, a funnel on the highlight colour.
+    const DataGridModel* m = gridModel();
+    const bool filtered = m && m->columnFilter(logicalIndex).kind != DataGridModel::ColumnFilter::None;
+    const QPointF centre = QRectF(button).center();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    if (filtered) {
+        painter->fillRect(button.adjusted(1, 1, -1, -1), palette().color(QPalette::Highlight));
+        painter->setBrush(palette().color(QPalette::HighlightedText));
+        const QPointF funnel[] = {centre + QPointF(-5, -4), centre + QPointF(5, -4), centre + QPointF(1, 1),
+                                  centre + QPointF(1, 5),   centre + QPointF(-1, 5), centre + QPointF(-1, 1)};
+        painter->drawPolygon(funnel, 6);
+    } else {
+        painter->setBrush(palette().color(QPalette::ButtonText));
+        const QPointF arrow[] = {centre + QPointF(-4, -2), centre + QPointF(4, -2), centre + QPointF(0, 3)};
+        painter->drawPolygon(arrow, 3);
+    }
 }
 
 QSize DataGridHeader::sectionSizeFromContents(int logicalIndex) const

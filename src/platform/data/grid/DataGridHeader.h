@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 class DataGridModel;
+class QStyleOptionHeader;
 
 // The column titles of a data grid: an arrow on every sorted column (several at once), bold
 // titles when the model asks for them, hover and press feedback, and, where the grid filters
@@ -38,6 +39,7 @@ protected:
 
 private:
     DataGridModel* gridModel() const;
+    void paintFilterButton(QPainter* painter, const QStyleOptionHeader& title, const QRect& button, int logicalIndex) const;
 
     bool m_filterButtons = false;
     int m_hover = -1;

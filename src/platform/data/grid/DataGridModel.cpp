@@ -138,7 +138,7 @@ void DataGridModel::clearColumnFilters()
 
 QString DataGridModel::displayText(int sourceRow, int column) const
 {
-    return RowSetModel::displayText(m_rowSet->valueAt(sourceRow, column), m_rowSet->field(column).dataType());
+    return m_rowSet->field(column).displayText(m_rowSet->valueAt(sourceRow, column));
 }
 
 QVariant DataGridModel::data(const QModelIndex& index, int role) const

@@ -1,0 +1,141 @@
+#include "SearchScript.h"
+
+#include "DataGrid.h"
+#include "DataGridHeader.h"
+#include "DataGridModel.h"
+#include "Person.h"
+#include "SearchDialog.h"
+#include "SubstituteDatabase.h"
+#include "SubstituteServer.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QHash>
+#include <QTableView>
+#include <QtTest>
+
+void SearchScript::loadDestinos(SubstituteDatabase& db, int lots)
+{
+    QString sql = QStringLiteral(
+        "INSERT INTO \"tarvo_pec.destino_abate\" VALUES (1, 'CHINA', 'CN'), (2, 'Chile', 'CL'), (3, 'HONG KONG', 'HK'),"
+        " (4, 'D''AVILA', 'DA'), (5, 'ABCD', 'AB'), (6, 'xabcx', 'XA'), (15, '50% OFF', NULL);\n");
+    for (int i = 100; i < 100 + lots; ++i)
+        sql += QStringLiteral("INSERT INTO \"tarvo_pec.destino_abate\" VALUES (%1, 'LOTE %1', 'LT');\n").arg(i);
+    db.exec(sql);
+}
+
+QString SearchScript::marked(const QString& sql, const QString& where, const QString& order, const QString& opening,
+                             const QString& closing)
+{
+    QString text = opening + QLatin1Char('\n') + sql + QLatin1Char('\n') + closing + QStringLiteral("\n/* Clausula WHERE */\n");
+    if (!where.isEmpty())
+        text += where + QLatin1Char('\n');
+    text += QStringLiteral("/* Clausula ORDER BY */");
+    if (!order.isEmpty())
+        text += QLatin1Char('\n') + order;
+    return text;
+}
+
+SearchScript::Trace::Trace()
+{
+    SubstituteServer::setTraceSink([this](const QString&, const QString& sql, const BindList&) { statements << sql; });
+}
+
+SearchScript::Trace::~Trace()
+{
+    SubstituteServer::setTraceSink(nullptr);
+}
+
+int SearchScript::showModal(QDialog* shown, SearchDialog& dialog, Seen& seen, const std::function<void()>& scenario)
+{
+    seen.shown = true;
+    shown->show();
+    if (!QTest::qWaitForWindowActive(shown))
+        qWarning("the dialog did not become active");
+    // What the event loop does right after the activation happens before the person acts.
+    QCoreApplication::processEvents();
+    scenario();
+    seen.open = shown->isVisible();
+    seen.rows = dialog.grid()->rowCount();
+    seen.currentRow = dialog.grid()->currentRow();
+    seen.focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    if (shown->isVisible())
+        shown->reject();
+    return shown->result();
+}
+
+namespace {
+
+int keyNamed(const QString& name)
+{
+    static const QHash<QString, int> keys{{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Escape", Qt::Key_Escape},
+                                          {"F3", Qt::Key_F3},         {"Backspace", Qt::Key_Backspace}, {"Down", Qt::Key_Down},
+                                          {"Up", Qt::Key_Up},         {"Left", Qt::Key_Left},      {"Space", Qt::Key_Space}};
+    const int key = keys.value(name);
+    if (!key)
+        qFatal("unknown key %s", qPrintable(name));
+    return key;
+}
+
+// The middle of a grid row, in a shown column that is no check box.
+QPoint rowPoint(DataGrid* grid, int row)
+{
+    QTableView* v = grid->view();
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (!v->isColumnHidden(c) && !grid->gridModel()->isCheckColumn(c))
+            return v->visualRect(v->model()->index(row, c)).center();
+    }
+    return QPoint();
+}
+
+} // namespace
+
+void SearchScript::perform(SearchDialog& d, const QString& step)
+{
+    const QString what = step.section(QLatin1Char(':'), 0, 0);
+    const QString arg = step.section(QLatin1Char(':'), 1);
+    DataGrid* grid = d.grid();
+    DataGridHeader* header = grid->header();
+    if (what == QLatin1String("type")) {
+        Person::type(arg);
+    } else if (what == QLatin1String("key")) {
+        Person::press(keyNamed(arg));
+    } else if (what == QLatin1String("selectall")) {
+        Person::press(QKeySequence(QKeySequence::SelectAll));
+    } else if (what == QLatin1String("title") || what == QLatin1String("ctrltitle")) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton,
+                          what == QLatin1String("ctrltitle") ? Qt::ControlModifier : Qt::NoModifier, header->titlePoint(arg.toInt()));
+    } else if (what == QLatin1String("click")) {
+        auto* w = d.findChild<QWidget*>(arg);
+        QVERIFY2(w, qPrintable(arg));
+        Person::click(w);
+    } else if (what == QLatin1String("list")) {
+        auto* box = d.findChild<QComboBox*>(arg);
+        QVERIFY2(box, qPrintable(arg));
+        Person::click(box);
+        QTRY_VERIFY(box->view()->isVisible());
+    } else if (what == QLatin1String("listkey")) {
+        // Where the window system leaves the keyboard with the dialog while a list is open (X11
+        // does), the key arrives at the box that opened the list.
+        QComboBox* open = nullptr;
+        for (QComboBox* box : d.findChildren<QComboBox*>()) {
+            if (box->view()->isVisible())
+                open = box;
+        }
+        QVERIFY2(open, "no list is open");
+        QTest::keyClick(open, Qt::Key(keyNamed(arg)));
+    } else if (what == QLatin1String("column")) {
+        d.ComboBox1->setCurrentIndex(d.ComboBox1->findText(arg));
+    } else if (what == QLatin1String("row") || what == QLatin1String("dclick")) {
+        QWidget* viewport = grid->view()->viewport();
+        const QPoint at = rowPoint(grid, arg.toInt());
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        if (what == QLatin1String("dclick")) {
+            QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        }
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+    }
+}
