@@ -7,7 +7,9 @@
 #include "DriverCursor.h"
 #include "PreEmbarqueModule.h"
 #include "PdfOutput.h"
+#include "QtTranslations.h"
 #include "PngOutput.h"
+#include "XlsxOutput.h"
 #include "PreEmbarqueReport.h"
 #include "PreEmbarqueReportData.h"
 #include "RowSet.h"
@@ -39,7 +41,7 @@ const char* const usage =
     "  preembarque summary --connect FILE --data YYYY-MM-DD\n"
     "  preembarque rows --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N]\n"
     "  preembarque codes --connect FILE --data YYYY-MM-DD --produto N [--empresa N] [--destino N] [--pedido N]\n"
-    "  preembarque report --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N] (--pdf FILE | --png DIR)\n"
+    "  preembarque report --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N] (--pdf FILE | --png DIR | --xlsx FILE)\n"
     "  preembarque companies --connect FILE\n"
     "  preembarque destinations --connect FILE\n"
     "  preembarque mapping [TABLE]\n"
@@ -362,17 +364,23 @@ private:
 int report(const QStringList& args)
 {
     const auto o = parseOptions(args, {QStringLiteral("connect"), QStringLiteral("data"), QStringLiteral("empresa"),
-                                       QStringLiteral("destino"), QStringLiteral("pedido"), QStringLiteral("pdf"), QStringLiteral("png")});
+                                       QStringLiteral("destino"), QStringLiteral("pedido"), QStringLiteral("pdf"), QStringLiteral("png"),
+                                       QStringLiteral("xlsx")});
     const ReportFilter f = reportFilter(o);
-    if (o.count(QStringLiteral("pdf")) == o.count(QStringLiteral("png")))
-        throw UsageError("report needs exactly one of --pdf FILE and --png DIR");
+    if (o.count(QStringLiteral("pdf")) + o.count(QStringLiteral("png")) + o.count(QStringLiteral("xlsx")) != 1)
+        throw UsageError("report needs exactly one of --pdf FILE, --png DIR and --xlsx FILE");
     HostSession session(f.connect);
     PreEmbarqueReportData data(Global_Library->DBXConnection);
     bind(data, f);
     data.loadReport();
     PreEmbarqueReport sheet(&data);
     int pages = 0;
-    if (o.count(QStringLiteral("pdf"))) {
+    if (o.count(QStringLiteral("xlsx"))) {
+        // The rows as the sheet lists them, no pages to make.
+        XlsxOutput::write(sheet.ppRelatorio, o.at(QStringLiteral("xlsx")));
+        const int written = sheet.ppRelatorio.pipeline().rowCount();
+        out() << "Wrote " << count(written, "row", "rows") << " to " << o.at(QStringLiteral("xlsx")) << "\n";
+    } else if (o.count(QStringLiteral("pdf"))) {
         PdfOutput pdf(o.at(QStringLiteral("pdf")));
         ProgressSink progress(pdf);
         pages = sheet.run(progress);
@@ -474,6 +482,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app = plain ? std::make_unique<QCoreApplication>(argc, argv)
                                                         : std::make_unique<QApplication>(argc, argv);
+    // The search windows speak the user's language, Qt's own texts included.
+    const QtTranslations translations;
     if (!plain)
         SubstituteServer::registerDriver();
     QStringList args = QCoreApplication::arguments().mid(1);

@@ -1,5 +1,7 @@
 #include "ModuleApplication.h"
 
+#include "QtTranslations.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QStringList>
@@ -31,6 +33,13 @@ std::unique_ptr<QApplication>& createdInstance()
 {
     static std::unique_ptr<QApplication> app;
     return app;
+}
+
+// Qt's texts in the user's language, for the instance the module made.
+std::unique_ptr<QtTranslations>& translations()
+{
+    static std::unique_ptr<QtTranslations> texts;
+    return texts;
 }
 
 // QApplication keeps references to argc and argv for its whole life.
@@ -76,6 +85,7 @@ void ModuleApplication::ensureInstance()
         argv[argc++] = offscreen;
     }
     createdInstance() = std::make_unique<QApplication>(argc, argv);
+    translations() = std::make_unique<QtTranslations>();
     keepWidgetLibraryLoaded();
 }
 
@@ -115,5 +125,6 @@ void ModuleApplication::release()
         delete w.data();
     windows().clear();
     ownerObject().reset();
+    translations().reset();
     createdInstance().reset();
 }
