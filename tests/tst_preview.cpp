@@ -29,6 +29,7 @@
 #include <QStyleOption>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
+#include <QTreeView>
 #include <QPrinter>
 #include <QtTest>
 
@@ -322,10 +323,14 @@ private Q_SLOTS:
     // The side panel widens until the outline's names show whole.
     void outlineNamesShowWhole()
     {
+        // Names wider than the panel's first width in the font in use, narrower than its limit.
+        QString name = QStringLiteral("CORTES");
+        const QFontMetrics metrics = QTreeView().fontMetrics();
+        for (int i = 0; metrics.horizontalAdvance(name) < 220; ++i)
+            name += QStringList{" BOVINOS", " RESFRIADOS", " EMBALADOS", " A", " VACUO"}.value(i % 5);
         Query query;
         query.setConnection(m_session.get());
-        query.setSql(QStringLiteral("select 'CORTES BOVINOS RESFRIADOS EMBALADOS ' || sigla as grupo, descricao "
-                                    "from tarvo_pec.destino_abate order by id_destino_abate"));
+        query.setSql(QStringLiteral("select '%1 ' || sigla as grupo, descricao from tarvo_pec.destino_abate order by id_destino_abate").arg(name));
         DataSetProvider provider;
         provider.setDataSet(&query);
         RowSet rows;

@@ -468,8 +468,10 @@ QString ReportViewer::suggestedPath(const QString& fileName)
 
 void ReportViewer::writeFile(const QString& path, const std::function<bool()>& write, const QString& done)
 {
-    // An earlier success must not stand in the status for this file.
-    setStatus(pageStatus());
+    // An earlier success must not stand in the status for this file (the progress of pages still
+    // being made may).
+    if (!isGenerating())
+        setStatus(pageStatus());
     bool complete = false;
     try {
         complete = write();
