@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, skipping what is already there.
-# With --demo, only what run-demo.sh needs: Qt 6, SQLite and qpdf to build the library, the tool
-# and the host, fonts for the report, the plant's locale. With --fuzz, also clang and its runtime
-# libraries (libFuzzer, the sanitizers) for fuzz/. Either way the locale pt_BR.UTF-8 is made
-# available: the demo runs in it.
+# python3-openpyxl reads the spreadsheet output back in the tests. With --demo, only what
+# run-demo.sh needs: Qt 6, SQLite, qpdf and libxlsxwriter to build the library, the tool and the
+# host, Qt's own texts in Portuguese, fonts for the report, the plant's locale. With --fuzz, also
+# clang and its runtime libraries (libFuzzer, the sanitizers) for fuzz/. Either way the locale
+# pt_BR.UTF-8 is made available: the demo runs in it.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite
   qtbase5-dev libqt5sql5-sqlite
   libsqlite3-dev sqlite3
-  libqpdf-dev
+  libqpdf-dev libxlsxwriter-dev
   poppler-utils fonts-liberation fonts-dejavu-core
   ccache libxkbcommon-dev locales
+  qt6-translations-l10n qttranslations5-l10n
+  python3-openpyxl
   # The real server the tests run the module against, with Oracle's functions, and Qt's driver.
   postgresql postgresql-15-orafce libqt6sql6-psql libqt5sql5-psql
 )
@@ -21,8 +24,9 @@ if [ "${1:-}" = "--demo" ]; then
   packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libqt6sql6-sqlite libxkbcommon-dev
-    libsqlite3-dev libqpdf-dev
+    libsqlite3-dev libqpdf-dev libxlsxwriter-dev
     fonts-liberation fonts-dejavu-core locales
+    qt6-translations-l10n
   )
 elif [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)

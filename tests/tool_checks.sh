@@ -35,6 +35,16 @@ bare=$(LC_ALL=C.UTF-8 "$tool" summary --connect "$connect" --data $day | sed -En
 expect 1 "The user DEMO may not work with company 3; the companies DEMO may work with are: 1, 2, 105." \
   "$tool" rows --connect "$connect" --data $day --empresa 3
 expect 1 "may not work with company 3" "$tool" report --connect "$connect" --data $day --empresa 3 --pdf "$work/3.pdf"
+# The spreadsheet holds the report's rows (those the rows command lists), read back by an
+# independent reader; one output at a time.
+expect 0 "Wrote" "$tool" report --connect "$connect" --data $day --xlsx "$work/dia.xlsx"
+listed=$("$tool" rows --connect "$connect" --data $day | wc -l)
+python=/usr/bin/python3 # the system's, where python3-openpyxl installs
+[ -x $python ] || python=python3
+sheet=$($python -c 'import sys, openpyxl; print(openpyxl.load_workbook(sys.argv[1]).active.max_row)' "$work/dia.xlsx") \
+  || { echo "the spreadsheet cannot be read back"; exit 1; }
+[ "$sheet" = "$listed" ] || { echo "$sheet lines in the spreadsheet, $listed in the rows listing (each with its header)"; exit 1; }
+expect 2 "exactly one of" "$tool" report --connect "$connect" --data $day --pdf "$work/x.pdf" --xlsx "$work/x.xlsx"
 expect 1 "There is no product 999." "$tool" codes --connect "$connect" --data $day --produto 999
 expect 1 "Product 123 (RETALHO BOVINO CONGELADO) has no boxes on the report of $day for company 1, all destinations, all orders." \
   "$tool" codes --connect "$connect" --data $day --produto 123
@@ -50,7 +60,7 @@ usage_error "Missing value after '--connect'." "$tool" rows --data $day --connec
 usage_error "option --data is required" "$tool" summary --connect "$connect"
 usage_error "--empresa needs a whole number from 0, not \"x\"" "$tool" rows --connect "$connect" --data $day --empresa x
 usage_error "--pedido is given more than once" "$tool" rows --connect "$connect" --data $day --pedido 1 --pedido 2
-usage_error "exactly one of --pdf FILE and --png DIR is needed" "$tool" report --connect "$connect" --data $day
+usage_error "exactly one of --pdf FILE, --png DIR and --xlsx FILE is needed" "$tool" report --connect "$connect" --data $day
 usage_error "exactly one of --cpf and --cnpj is needed" "$tool" check-document --cpf --cnpj 1
 usage_error 'unexpected argument "B"' "$tool" mapping A B
 usage_error 'unknown command "nada"' "$tool" nada

@@ -27,8 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
+#include <QTreeView>
 #include <QPrinter>
 #include <QtTest>
 
@@ -68,7 +70,7 @@ private:
     }
 
     // Opens a preview of the test report and runs the scenario once every page is made.
-    void preview(ScopedInteraction& interaction, const std::function<void(TCF_Preview7&)>& scenario)
+    void preview(ScopedInteraction& interaction, const std::function<void(TCF_Preview7&)>& scenario, Report* report = nullptr)
     {
         TCF_Preview7 window;
         // Qt's model checks over both panels' models while the pages arrive, in every scenario.
@@ -89,15 +91,24 @@ private:
             dialog->close();
             return 0;
         };
-        window.Execute(&m_report);
+        window.Execute(report ? report : &m_report);
         m_onProgress = nullptr;
         QVERIFY(interaction.texts(ScopedInteraction::Box::Error).isEmpty());
     }
 
-    void preview(const std::function<void(TCF_Preview7&)>& scenario)
+    void preview(const std::function<void(TCF_Preview7&)>& scenario, Report* report = nullptr)
     {
         ScopedInteraction interaction;
-        preview(interaction, scenario);
+        preview(interaction, scenario, report);
+    }
+
+    // The focused control draws its focus frame: the style is told both that it has the focus
+    // and that the focus is to be shown.
+    static bool showsFocus(QWidget* widget)
+    {
+        QStyleOption option;
+        option.initFrom(widget);
+        return widget->hasFocus() && (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
     }
 
     // Pages in a PDF file written by the printer device.
@@ -256,6 +267,110 @@ private Q_SLOTS:
         QVERIFY(closedByEsc);
     }
 
+    // The page box shows its focus as the window opens, the zoom list after Ctrl+Z.
+    void theFocusShows()
+    {
+        preview([](TCF_Preview7& w) {
+            QTRY_VERIFY(w.NumEdit1->hasFocus());
+            QVERIFY(showsFocus(w.NumEdit1));
+            Person::press(QKeySequence(Qt::CTRL | Qt::Key_Z));
+            QTRY_VERIFY(w.ZelvorComboBox1->hasFocus());
+            QVERIFY(showsFocus(w.ZelvorComboBox1));
+        });
+    }
+
+    // Esc in the find bar closes the bar and gives the keyboard back; the next Esc closes the
+    // preview.
+    void escClosesTheFindBarFirst()
+    {
+        bool openAfterFirstEsc = false;
+        bool barClosed = false;
+        bool pageBoxBack = false;
+        bool closedBySecondEsc = false;
+        preview([&](TCF_Preview7& w) {
+            QTRY_VERIFY(w.NumEdit1->hasFocus());
+            Person::press(QKeySequence(Qt::CTRL | Qt::Key_F));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.ppFindBar->FindText));
+            Person::press(Qt::Key_Escape);
+            openAfterFirstEsc = w.isVisible();
+            barClosed = !w.ppFindBar->isVisible();
+            pageBoxBack = w.NumEdit1->hasFocus();
+            Person::press(Qt::Key_Escape);
+            closedBySecondEsc = !w.isVisible();
+        });
+        QVERIFY(openAfterFirstEsc);
+        QVERIFY(barClosed);
+        QVERIFY(pageBoxBack);
+        QVERIFY(closedBySecondEsc);
+    }
+
+    // The outline's highlight stays on the node of the page shown.
+    void outlineFollowsThePageShown()
+    {
+        preview([](TCF_Preview7& w) {
+            ReportOutlineModel* outline = w.ppOutline->outline();
+            auto shown = [&] {
+                const OutlineNode* node = outline->node(w.ppOutline->currentIndex());
+                return node ? QStringLiteral("%1:%2").arg(node->text).arg(node->page) : QString();
+            };
+            QCOMPARE(shown(), QStringLiteral("Página 1:1"));
+            // Page 2 ends G1 and starts G2: the group that starts there holds it.
+            w.SpeedButton5Click(w.SpeedButton5);
+            QCOMPARE(shown(), QStringLiteral("Página 2:2"));
+            QCOMPARE(w.ppOutline->currentIndex().parent().data().toString(), QStringLiteral("G2"));
+            w.SpeedButton6Click(w.SpeedButton6);
+            QCOMPARE(shown(), QStringLiteral("Página 8:8"));
+            QCOMPARE(w.ppOutline->currentIndex().parent().data().toString(), QStringLiteral("G4"));
+            QVERIFY(w.ppOutline->visualRect(w.ppOutline->currentIndex()).intersects(w.ppOutline->viewport()->rect()));
+        });
+    }
+
+    // The side panel widens until the outline's names show whole.
+    void outlineNamesShowWhole()
+    {
+        // Names wider than the panel's first width in the font in use, narrower than its limit.
+        QString name = QStringLiteral("CORTES");
+        const QFontMetrics metrics = QTreeView().fontMetrics();
+        for (int i = 0; metrics.horizontalAdvance(name) < 220; ++i)
+            name += QStringList{" BOVINOS", " RESFRIADOS", " EMBALADOS", " A", " VACUO"}.value(i % 5);
+        Query query;
+        query.setConnection(m_session.get());
+        query.setSql(QStringLiteral("select '%1 ' || sigla as grupo, descricao from tarvo_pec.destino_abate order by id_destino_abate").arg(name));
+        DataSetProvider provider;
+        provider.setDataSet(&query);
+        RowSet rows;
+        rows.setProvider(&provider);
+        rows.open();
+        Report report;
+        report.addGroup(QStringLiteral("grupo"), QStringLiteral("GRUPO"), 0, 0).outline = true;
+        report.detail().setHeight(10);
+        report.detail().add(ReportElement::Kind::DBText, QStringLiteral("name"), QRectF(0, 0, 100, 4)).field(QStringLiteral("DESCRICAO"));
+        report.pipeline().setRowSet(&rows);
+        preview(
+            [](TCF_Preview7& w) {
+                QApplication::processEvents();
+                ReportOutlineView& tree = *w.ppOutline;
+                ReportOutlineModel& outline = *tree.outline();
+                QCOMPARE(outline.rowCount(), 4);
+                for (int r = 0; r < outline.rowCount(); ++r) {
+                    const QModelIndex group = outline.index(r, 0);
+                    tree.scrollTo(group);
+                    const QRect place = tree.visualRect(group);
+                    QVERIFY2(place.width() >= tree.sizeHintForIndex(group).width() && place.right() <= tree.viewport()->width(),
+                             qPrintable(group.data().toString()));
+                }
+            },
+            &report);
+    }
+
+    // A report without rows makes its one blank page and says why.
+    void noRowsSayItInTheStatus()
+    {
+        Report empty;
+        empty.detail().setHeight(10);
+        preview([](TCF_Preview7& w) { QCOMPARE(w.L_Status->text(), QStringLiteral("Nenhum registro para os filtros escolhidos.")); }, &empty);
+    }
+
     // Restoring a minimised preview is no new showing: the pages, the zoom and the page stay,
     // and the report is not produced again.
     void restoringKeepsThePreviewAsItWas()
@@ -303,7 +418,7 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         TCF_Preview7 w;
         w.NumEdit1->setText(QStringLiteral("2,5"));
-        QCOMPARE(errorOf<std::runtime_error>([&] { w.NumEdit1Exit(w.NumEdit1); }), QStringLiteral("'2,5' is not a valid integer value"));
+        QCOMPARE(errorOf<std::runtime_error>([&] { w.NumEdit1Exit(w.NumEdit1); }), QStringLiteral("'2,5' não é um número de página válido"));
         QLocale::setDefault(saved);
     }
 
@@ -407,7 +522,7 @@ private Q_SLOTS:
             return path;
         };
         preview(interaction, [](TCF_Preview7& w) { QTest::mouseClick(w.B_Salva, Qt::LeftButton); });
-        QCOMPARE(suggested, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Report.pdf")));
+        QCOMPARE(suggested, ReportViewer::suggestedPath(QStringLiteral("Report.pdf")));
         QCOMPARE(pdfPages(path), 8);
         // Cancelled half way: no file is left behind.
         path = dir.filePath(QStringLiteral("parte.pdf"));
@@ -425,6 +540,76 @@ private Q_SLOTS:
         preview(interaction, [](TCF_Preview7&) { Person::press(QKeySequence(Qt::CTRL | Qt::Key_S)); });
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), before);
+    }
+
+    // The file dialog opens in the documents folder, or in the home folder when there is none.
+    void saveSuggestsTheDocumentsOrTheHomeFolder()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldDocuments = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        const QString withoutDocuments = ReportViewer::suggestedPath(QStringLiteral("Report.pdf"));
+        QDir(home.path()).mkpath(QStringLiteral("Documents"));
+        const QString withDocuments = ReportViewer::suggestedPath(QStringLiteral("Report.pdf"));
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldDocuments);
+        QCOMPARE(withoutDocuments, QDir(home.path()).filePath(QStringLiteral("Report.pdf")));
+        QCOMPARE(withDocuments, QDir(home.path()).filePath(QStringLiteral("Documents/Report.pdf")));
+    }
+
+    // A save that fails says so in Portuguese, and the status no longer claims the earlier save.
+    void aFailedSaveSaysSo()
+    {
+        QTemporaryDir dir;
+        ScopedInteraction interaction;
+        QString path = dir.filePath(QStringLiteral("dia.pdf"));
+        interaction.onSaveFile = [&](const QString&) { return path; };
+        QString statusAfterSave;
+        QString statusAfterFailure;
+        QStringList errors;
+        preview(interaction, [&](TCF_Preview7& w) {
+            QTest::mouseClick(w.B_Salva, Qt::LeftButton);
+            statusAfterSave = w.L_Status->text();
+            path = dir.filePath(QStringLiteral("sem-pasta/dia.pdf"));
+            QTest::mouseClick(w.B_Salva, Qt::LeftButton);
+            statusAfterFailure = w.L_Status->text();
+            errors = interaction.texts(ScopedInteraction::Box::Error);
+            interaction.boxes.clear();
+        });
+        QCOMPARE(statusAfterSave, QStringLiteral("Relatório salvo em %1").arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("dia.pdf")))));
+        QCOMPARE(statusAfterFailure, QStringLiteral("O arquivo não foi salvo."));
+        QCOMPARE(errors, QStringList{QStringLiteral("Não foi possível salvar o arquivo %1.\nA pasta não existe.").arg(QDir::toNativeSeparators(path))});
+    }
+
+    // The spreadsheet from the preview: from the tool strip and Ctrl+E, only for a report that
+    // has one.
+    void exportsTheSpreadsheet()
+    {
+        preview([](TCF_Preview7& w) {
+            QVERIFY(!w.B_Planilha->isEnabled());
+            QVERIFY(!w.Planilha1->isEnabled());
+        });
+        QTemporaryDir dir;
+        ScopedInteraction interaction;
+        QString suggested;
+        const QString path = dir.filePath(QStringLiteral("destinos.xlsx"));
+        interaction.onSaveFile = [&](const QString& name) {
+            suggested = name;
+            return path;
+        };
+        m_report.spreadsheetColumns() = {{QStringLiteral("DESCRICAO"), QStringLiteral("Destino"), QString()}};
+        QString status;
+        preview(interaction, [&](TCF_Preview7& w) {
+            QVERIFY(w.B_Planilha->isEnabled());
+            Person::press(QKeySequence(Qt::CTRL | Qt::Key_E));
+            status = w.L_Status->text();
+        });
+        m_report.spreadsheetColumns().clear();
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Report.xlsx"));
+        QVERIFY(QFileInfo(path).size() > 0);
+        QCOMPARE(status, QStringLiteral("Planilha salva em %1").arg(QDir::toNativeSeparators(path)));
     }
 
     // One node per group and, inside it, per page; filled in while pages come; a click shows

@@ -5,13 +5,22 @@
 #include "PreEmbarqueReport.h"
 #include "PreEmbarqueReportData.h"
 #include "RecordingOutput.h"
+#include "ReportPainter.h"
 #include "RowSet.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "TGlobal_Library.h"
 #include "UtcDateTime.h"
+#include "XlsxOutput.h"
+
+#include "ErrorOf.h"
+#include "InOutError.h"
 
 #include <QFontInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <cmath>
@@ -178,6 +187,142 @@ INSERT INTO "tarvo_pcp.lote_entrada" VALUES (3000, 7002, NULL, 0, 1234, NULL, NU
         QVERIFY(m_pages.texts(page, QStringLiteral("ppDBText11")).contains(QStringLiteral("04/03/2024")));
         QCOMPARE(m_pages.texts(page, QStringLiteral("ppLabel19")), QStringList{"Conferência"});
         QCOMPARE(m_pages.texts(page, QStringLiteral("ppLabel9")), QStringList{"Registros Analisados"});
+    }
+
+    // A fixed-size text was cut with the PDF's metrics; a screen lays glyphs out wider. Each
+    // device cuts it again with its own metrics, and nothing runs past the box's side.
+    void fixedTextsStayInTheirBoxOnEveryDevice_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("screen, page width") << 96 << 1.37;
+        QTest::newRow("screen, 100%") << 96 << 1.0;
+        QTest::newRow("screen, 75%") << 96 << 0.75;
+        QTest::newRow("PDF") << 1200 << 1.0;
+    }
+
+    void fixedTextsStayInTheirBoxOnEveryDevice()
+    {
+        QFETCH(int, dpi);
+        QFETCH(double, zoom);
+        ReportPage page;
+        page.widthMm = 60;
+        page.heightMm = 10;
+        DisplayItem code;
+        code.rect = QRectF(5, 2, 20, 3.44);
+        code.text = QStringLiteral("1234/01/03/24-01-5-9/1234/28/02/24-01-3-1/WWWWWWWW");
+        code.fontFamily = QStringLiteral("Arial");
+        code.fontPoints = 8;
+        code.alignment = Qt::AlignLeft;
+        code.fixedSize = true;
+        page.items.push_back(code);
+        const double perMm = dpi / 25.4 * zoom;
+        QImage image(int(std::ceil(page.widthMm * perMm)), int(std::ceil(page.heightMm * perMm)), QImage::Format_ARGB32);
+        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(zoom, zoom);
+        ReportPainter::paintPage(page, painter);
+        painter.end();
+        auto ink = [&](int fromX, int toX) {
+            int dark = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = std::max(0, fromX); x < std::min(image.width(), toX); ++x)
+                    dark += qGray(image.pixel(x, y)) < 160;
+            return dark;
+        };
+        const int boxRight = int(std::ceil(code.rect.right() * perMm));
+        QVERIFY(ink(int(code.rect.left() * perMm), boxRight) > 0);
+        QCOMPARE(ink(boxRight + 1, image.width()), 0);
+    }
+
+    // The spreadsheet read back by an independent reader: the sheet's table, one row per detail
+    // row, dates as dates and numbers as numbers in the sheet's formats, the header frozen.
+    void spreadsheetHoldsTheReportRows()
+    {
+        // The system's Python, where python3-openpyxl installs (scripts/install-deps.sh).
+        const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                     : QStandardPaths::findExecutable(QStringLiteral("python3"));
+        QVERIFY2(!python.isEmpty(), "python3 with openpyxl reads the spreadsheet back");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dia.xlsx"));
+        XlsxOutput::write(m_sheet->ppRelatorio, path);
+        QProcess reader;
+        reader.start(python, {QStringLiteral("-c"), QStringLiteral(R"PY(
+import datetime, json, sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+sheet = book.active
+rows = []
+for row in sheet.iter_rows(min_row=2):
+    rows.append([c.value.isoformat() if isinstance(c.value, datetime.datetime) else c.value for c in row])
+print(json.dumps({
+    "sheets": book.sheetnames, "title": book.properties.title, "subject": book.properties.subject,
+    "creator": book.properties.creator, "freeze": sheet.freeze_panes,
+    "header": [c.value for c in sheet[1]], "rows": rows,
+    "dates": all(row[3].is_date for row in sheet.iter_rows(min_row=2)),
+    "numbers": all(row[4].data_type == "n" and row[5].data_type == "n" for row in sheet.iter_rows(min_row=2)),
+    "formats": [sheet.cell(row=2, column=c).number_format for c in range(4, 7)],
+    "widths": [sheet.column_dimensions[c].width for c in "ABCDEF"]}))
+)PY"), path});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonObject book = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        QCOMPARE(book.value(QStringLiteral("sheets")).toArray(), QJsonArray{QStringLiteral("Report")});
+        QCOMPARE(book.value(QStringLiteral("title")).toString(), QStringLiteral("Report"));
+        QCOMPARE(book.value(QStringLiteral("subject")).toString(), QStringLiteral("Report"));
+        QCOMPARE(book.value(QStringLiteral("creator")).toString(), QStringLiteral("preembarque"));
+        QCOMPARE(book.value(QStringLiteral("freeze")).toString(), QStringLiteral("A2"));
+        QCOMPARE(book.value(QStringLiteral("header")).toArray(),
+                 (QJsonArray{"Produto", "Registros Analisados", "No. Código de Rastreabilidade", "Data de Produção", "No. de Volumes",
+                             "Peso Líquido"}));
+        QVERIFY(book.value(QStringLiteral("dates")).toBool());
+        QVERIFY(book.value(QStringLiteral("numbers")).toBool());
+        QCOMPARE(book.value(QStringLiteral("formats")).toArray(), (QJsonArray{"dd/mm/yyyy", "#,##0", "#,##0.000"}));
+
+        const ReportPipeline& report = m_sheet->ppRelatorio.pipeline();
+        const QJsonArray rows = book.value(QStringLiteral("rows")).toArray();
+        QCOMPARE(rows.size(), report.rowCount());
+        double boxes = 0, weight = 0, sheetBoxes = 0, sheetWeight = 0;
+        int longestCode = 0;
+        for (int r = 0; r < report.rowCount(); ++r) {
+            const QJsonArray row = rows[r].toArray();
+            QCOMPARE(row[0].toString(), report.valueAt(r, QStringLiteral("DESCRICAO_PRODUTO")).toString());
+            QCOMPARE(row[1].toString(), report.valueAt(r, QStringLiteral("DESCRICAO_TIPO")).toString());
+            const QString code = report.valueAt(r, QStringLiteral("CODIGO_RASTREABILIDADE")).toString();
+            QCOMPARE(row[2].toString(), code); // a row without a code has an empty cell
+            longestCode = std::max(longestCode, int(code.size()));
+            QCOMPARE(row[3].toString(), report.valueAt(r, QStringLiteral("DATA_PRODUCAO")).toDateTime().toString(Qt::ISODate).left(19));
+            QCOMPARE(row[4].toDouble(), report.valueAt(r, QStringLiteral("QUANTIDADE_CAIXA")).toDouble());
+            QVERIFY(qFuzzyCompare(row[5].toDouble(), report.valueAt(r, QStringLiteral("PESO")).toDouble()));
+            boxes += report.valueAt(r, QStringLiteral("QUANTIDADE_CAIXA")).toDouble();
+            weight += report.valueAt(r, QStringLiteral("PESO")).toDouble();
+            sheetBoxes += row[4].toDouble();
+            sheetWeight += row[5].toDouble();
+        }
+        QCOMPARE(sheetBoxes, boxes);
+        QVERIFY(qFuzzyCompare(sheetWeight, weight));
+        // Columns sized to their texts: the codes show whole.
+        QVERIFY(book.value(QStringLiteral("widths")).toArray()[2].toDouble() >= longestCode);
+    }
+
+    // Written whole or not at all: a workbook that cannot be made leaves the earlier file.
+    void aSpreadsheetThatFailsLeavesTheEarlierFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dia.xlsx"));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
+        Report broken;
+        broken.setDocumentName(QStringLiteral("Relatório [dia]")); // no worksheet may be called so
+        broken.spreadsheetColumns() = {{QStringLiteral("PESO"), QStringLiteral("Peso"), QStringLiteral("#,##0.000")}};
+        broken.pipeline().setRowSet(m_data->cds_Relatorio);
+        QVERIFY(!errorOf<InOutError>([&] { XlsxOutput::write(broken, path); }).isEmpty());
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dia.xlsx"});
     }
 
     // Products, the report types inside each, and the pages each type block prints on.

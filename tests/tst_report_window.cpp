@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QStandardItemModel>
+#include <QStyleOption>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -308,14 +309,89 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         QVERIFY(!form.botaoClicado());
     }
 
+    // Once the box closes, the keyboard is on the date to type it.
     void aClearedDateStopsBeforeAnyQuery()
     {
         TF_RControlePreEmbarque form(Global_Library->DBXConnection);
         form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         form.DBLookupComboBox1->setKeyValue(1);
         form.cxDateEditData->clearDate();
-        form.B_Visualiza->click();
+        Person::click(form.B_Visualiza);
         QCOMPARE(errors(), QStringList{"Informe a data de expedição."});
+        Person::switchAwayAndBack(&form);
+        QTRY_VERIFY(form.cxDateEditData->hasFocus());
+    }
+
+    // Tab leaves the date for the destination at once; day, month and year are the arrows'.
+    void tabLeavesTheDate()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_VERIFY(form.DBLookupComboBoxEmpresa->hasFocus());
+        Person::press(Qt::Key_Tab);
+        QTRY_VERIFY(form.cxDateEditData->hasFocus());
+        form.cxDateEditData->setDate(QDate(2024, 3, 5));
+        form.cxDateEditData->setSelectedSection(QDateTimeEdit::DaySection);
+        // The arrows walk the text into the month.
+        for (int i = 0; i < 3 && form.cxDateEditData->currentSection() != QDateTimeEdit::MonthSection; ++i)
+            Person::press(Qt::Key_Right);
+        QCOMPARE(form.cxDateEditData->currentSection(), QDateTimeEdit::MonthSection);
+        Person::press(Qt::Key_Up);
+        QCOMPARE(form.cxDateEditData->date(), QDate(2024, 4, 5));
+        Person::press(Qt::Key_Tab);
+        QTRY_VERIFY(form.DBLookupComboBox1->hasFocus());
+        Person::press(Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_VERIFY(form.cxDateEditData->hasFocus());
+        Person::press(Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_VERIFY(form.DBLookupComboBoxEmpresa->hasFocus());
+        // A cleared date is left by Tab too.
+        Person::press(Qt::Key_Tab);
+        QTRY_VERIFY(form.cxDateEditData->hasFocus());
+        form.cxDateEditData->clearDate();
+        Person::press(Qt::Key_Tab);
+        QTRY_VERIFY(form.DBLookupComboBox1->hasFocus());
+    }
+
+    // The company list shows its focus frame as the window opens.
+    void theFocusShowsWhenTheWindowOpens()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_VERIFY(form.DBLookupComboBoxEmpresa->hasFocus());
+        QStyleOption option;
+        option.initFrom(form.DBLookupComboBoxEmpresa);
+        QVERIFY(option.state & QStyle::State_HasFocus);
+        QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
+    }
+
+    // A day without boxes: the blank page, and the status says why.
+    void aDayWithoutBoxesSaysSo()
+    {
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        form.DBLookupComboBox1->setKeyValue(1);
+        form.cxDateEditData->setDate(m_day.addDays(1));
+        QString status;
+        int pages = 0;
+        auto shown = [&](QDialog* dialog) {
+            auto* preview = static_cast<TCF_Preview7*>(dialog);
+            preview->show();
+            QTRY_VERIFY_WITH_TIMEOUT(preview->executed() && !preview->ppViewer1->isGenerating(), 10000);
+            pages = preview->ppViewer1->pageCount();
+            status = preview->L_Status->text();
+            preview->close();
+        };
+        m_ui->onModal = [&](QDialog* dialog) -> int {
+            shown(dialog);
+            return 0;
+        };
+        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(pages, 1);
+        QCOMPARE(status, QStringLiteral("Nenhuma caixa para os filtros escolhidos."));
     }
 
     void previewShowsTheReport()

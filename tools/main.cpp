@@ -8,9 +8,11 @@
 #include "ModuleApplication.h"
 #include "PreEmbarqueModule.h"
 #include "PdfOutput.h"
+#include "QtTranslations.h"
 #include "PngOutput.h"
 #include "PostgresCommand.h"
 #include "PostgresServer.h"
+#include "XlsxOutput.h"
 #include "PreEmbarqueReport.h"
 #include "PreEmbarqueReportData.h"
 #include "RowSet.h"
@@ -390,11 +392,12 @@ private:
 
 CommandLine reportLine()
 {
-    CommandLine line = reportFilterLine(QStringLiteral("report"), QStringLiteral("Writes the pre-shipment control sheet as a PDF file or as one PNG image per page."));
+    CommandLine line = reportFilterLine(QStringLiteral("report"), QStringLiteral("Writes the pre-shipment control sheet as a PDF file, as one PNG image per page or as a spreadsheet of its rows."));
     return reportFilterOptions(line)
         .value(QStringLiteral("pdf"), QStringLiteral("FILE"), QStringLiteral("the PDF file to write"))
         .value(QStringLiteral("png"), QStringLiteral("DIR"), QStringLiteral("the folder of the PNG pages"))
-        .exactlyOne({QStringLiteral("pdf"), QStringLiteral("png")});
+        .value(QStringLiteral("xlsx"), QStringLiteral("FILE"), QStringLiteral("the spreadsheet of the sheet's rows to write"))
+        .exactlyOne({QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("xlsx")});
 }
 
 int report(const CommandLine& o)
@@ -406,7 +409,12 @@ int report(const CommandLine& o)
     data.loadReport();
     PreEmbarqueReport sheet(&data);
     int pages = 0;
-    if (o.isSet(QStringLiteral("pdf"))) {
+    if (o.isSet(QStringLiteral("xlsx"))) {
+        // The rows as the sheet lists them, no pages to make.
+        XlsxOutput::write(sheet.ppRelatorio, o.text(QStringLiteral("xlsx")));
+        const int written = sheet.ppRelatorio.pipeline().rowCount();
+        out() << "Wrote " << count(written, "row", "rows") << " to " << o.text(QStringLiteral("xlsx")) << "\n";
+    } else if (o.isSet(QStringLiteral("pdf"))) {
         PdfOutput pdf(o.text(QStringLiteral("pdf")));
         ProgressSink progress(pdf);
         pages = sheet.run(progress);
@@ -594,6 +602,8 @@ int main(int argc, char** argv)
     }
     const std::unique_ptr<QCoreApplication> app = plain ? std::make_unique<QCoreApplication>(argc, argv)
                                                         : std::make_unique<QApplication>(argc, argv);
+    // The search windows speak the user's language, Qt's own texts included.
+    const QtTranslations translations;
     if (!plain) {
         SubstituteServer::registerDriver();
         PostgresServer::registerDriver();

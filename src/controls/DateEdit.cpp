@@ -58,3 +58,9 @@ void DateEdit::focusInEvent(QFocusEvent* event)
     QDateEdit::focusInEvent(event);
     m_selectOnPress = event->reason() == Qt::MouseFocusReason;
 }
+
+bool DateEdit::focusNextPrevChild(bool next)
+{
+    // The date edit's own Tab walks its sections first: three presses to leave it.
+    return QWidget::focusNextPrevChild(next);
+}

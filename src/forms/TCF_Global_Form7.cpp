@@ -73,6 +73,14 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* parent)
         qApp->installEventFilter(this);
 }
 
+void TCF_Global_Form7::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // These windows are worked from the keyboard: the focused control shows its frame from the
+    // moment the window opens, not only once a Tab has moved it (showing clears the window's mark).
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 TCF_Global_Form7::~TCF_Global_Form7()
 {
     if (qApp)

@@ -37,6 +37,7 @@ public:
     static void SetFlagKey(RowSet& DataSet, const QStringList& Keys);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TCF_Preview7* CF_Preview7 = nullptr;
 
@@ -111,6 +112,7 @@ TCF_Preview7::TCF_Preview7(QWidget* parent)
 
     buildMenu();
     buildFindCommand();
+    buildSpreadsheetCommand(toolBar, bar);
     bindHandlers();
 }
 
@@ -237,6 +239,7 @@ void TCF_Preview7::bindHandlers()
         Imprime1->setEnabled(!generating);
     });
     NumEdit1->installEventFilter(this);
+    connect(ppOutline, &ReportOutlineView::idealWidthChanged, this, &TCF_Preview7::fitSidePanel);
 }
 
 QWidget* TCF_Preview7::buildViewerArea()
@@ -246,6 +249,7 @@ QWidget* TCF_Preview7::buildViewerArea()
     area->setObjectName(QStringLiteral("ViewerArea"));
     auto* split = new QSplitter(Qt::Horizontal, area);
     split->setObjectName(QStringLiteral("ViewerSplitter"));
+    ViewerSplitter = split;
     PanelLateral = new QSplitter(Qt::Vertical, split);
     PanelLateral->setObjectName(QStringLiteral("PanelLateral"));
     ppOutline = new ReportOutlineView(ppViewer1, PanelLateral);
@@ -274,6 +278,20 @@ void TCF_Preview7::buildFileCommand(QWidget* toolBar, QHBoxLayout* bar)
 {
     B_Salva = bigButton(toolBar, QStringLiteral("B_Salva"), QStringLiteral("Sal&var"), QStringLiteral("Salvar o relatório em arquivo PDF"));
     bar->insertWidget(bar->indexOf(B_Imprime) + 1, B_Salva);
+}
+
+void TCF_Preview7::buildSpreadsheetCommand(QWidget* toolBar, QHBoxLayout* bar)
+{
+    B_Planilha = bigButton(toolBar, QStringLiteral("B_Planilha"), QStringLiteral("&Planilha"), QStringLiteral("Exportar planilha"));
+    bar->insertWidget(bar->indexOf(B_Salva) + 1, B_Planilha);
+    Planilha1 = new QAction(QStringLiteral("Exportar planilha ..."), this);
+    Planilha1->setObjectName(QStringLiteral("Planilha1"));
+    Planilha1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    Planilha1->setShortcutContext(Qt::WindowShortcut);
+    PopupMenu1->insertAction(findChild<QAction*>(QStringLiteral("N3")), Planilha1);
+    addAction(Planilha1);
+    guardedConnect(B_Planilha, &QToolButton::clicked, this, [this] { B_PlanilhaClick(B_Planilha); });
+    guardedConnect(Planilha1, &QAction::triggered, this, [this] { Planilha1Click(Planilha1); });
 }
 
 void TCF_Preview7::buildFindCommand()
@@ -310,6 +328,9 @@ TCF_Preview7::~TCF_Preview7()
 void TCF_Preview7::Execute(Report* report)
 {
     ppViewer1->setReport(report);
+    // A report without a spreadsheet does not offer one.
+    B_Planilha->setEnabled(ppViewer1->hasSpreadsheet());
+    Planilha1->setEnabled(ppViewer1->hasSpreadsheet());
     setWindowState(windowState() | Qt::WindowMaximized);
     Interaction::current().runModal(this);
 }
@@ -317,6 +338,9 @@ void TCF_Preview7::Execute(Report* report)
 void TCF_Preview7::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The focused control shows its frame from the start, not only after a Tab: the preview is
+    // worked from the keyboard (showing clears the window's mark).
+    setAttribute(Qt::WA_KeyboardFocusChange);
     if (!m_showing.startsShowing(event))
         return; // a minimised window restored: the report is already there
     ApplicationErrors::guard([this] { FormShow(this); });
@@ -377,7 +401,7 @@ void TCF_Preview7::NumEdit1Exit(QObject*)
     bool ok = false;
     const int page = QLocale().toInt(text, &ok);
     if (!ok)
-        throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+        throw std::runtime_error(QStringLiteral("'%1' não é um número de página válido").arg(text).toStdString());
     ppViewer1->gotoPage(page);
 }
 
@@ -486,12 +510,13 @@ void TCF_Preview7::Imprime1Click(QObject*)
 
 void TCF_Preview7::Irparapgina1Click(QObject*)
 {
-    NumEdit1->setFocus();
+    // A shortcut's focus shows its frame.
+    NumEdit1->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TCF_Preview7::Zoom1Click(QObject*)
 {
-    ZelvorComboBox1->setFocus();
+    ZelvorComboBox1->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TCF_Preview7::Sair1Click(QObject*)
@@ -512,4 +537,25 @@ void TCF_Preview7::Salva1Click(QObject*)
 void TCF_Preview7::Localizar1Click(QObject*)
 {
     ppFindBar->open();
+}
+
+void TCF_Preview7::B_PlanilhaClick(QObject*)
+{
+    ppViewer1->exportSpreadsheet();
+}
+
+void TCF_Preview7::Planilha1Click(QObject*)
+{
+    B_Planilha->click();
+}
+
+void TCF_Preview7::fitSidePanel()
+{
+    const int wanted = std::min(ppOutline->idealWidth(), width() * 2 / 5);
+    QList<int> sizes = ViewerSplitter->sizes();
+    if (sizes.size() < 2 || wanted <= sizes[0])
+        return;
+    sizes[1] -= wanted - sizes[0];
+    sizes[0] = wanted;
+    ViewerSplitter->setSizes(sizes);
 }

@@ -52,7 +52,10 @@ public:
     QToolButton* B_Salva;            // save the pages to a PDF file (disabled while pages are being made)
     QAction* Salva1;                 // Ctrl+S: save to a file
     QAction* Localizar1;             // Ctrl+F: the find bar
+    QToolButton* B_Planilha;         // the report's rows into a spreadsheet file (reports that have one)
+    QAction* Planilha1;              // Ctrl+E: the same
     QSplitter* PanelLateral;         // the outline over the thumbnails, left of the pages
+    QSplitter* ViewerSplitter;       // the side panel beside the pages
     ReportOutlineView* ppOutline;    // groups and pages; a click shows the place
     ReportThumbnailView* ppThumbnails; // a small picture per page, following the page shown
     ReportFindBar* ppFindBar;        // text search in the pages
@@ -84,6 +87,8 @@ public:
     void B_SalvaClick(QObject* Sender);
     void Salva1Click(QObject* Sender);
     void Localizar1Click(QObject* Sender);
+    void B_PlanilhaClick(QObject* Sender);
+    void Planilha1Click(QObject* Sender);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -101,6 +106,9 @@ private:
     QWidget* buildViewerArea();
     void buildFileCommand(QWidget* toolBar, QHBoxLayout* bar);
     void buildFindCommand();
+    void buildSpreadsheetCommand(QWidget* toolBar, QHBoxLayout* bar);
+    // Widens the panel left of the pages until the outline's names fit, up to two fifths of the window.
+    void fitSidePanel();
 
     bool Executed = false;
     ShowTracker m_showing;

@@ -144,6 +144,18 @@ void PreEmbarqueReport::buildLayout()
     dbText(detail, QStringLiteral("ppDBText12"), 116.417, 0.265, 15.61, 8, QStringLiteral("QUANTIDADE_CAIXA"), right).format(QStringLiteral(",0"));
     dbText(detail, QStringLiteral("ppDBText13"), 135.202, 0.265, 15.875, 8, QStringLiteral("PESO"), right).format(QStringLiteral("#,##0.000"));
 
+    // A day without boxes prints its one blank page; the viewer says why.
+    r.setNoDataText(QStringLiteral("Nenhuma caixa para os filtros escolhidos."));
+    // The control table as a spreadsheet: one row per detail row, under the sheet's captions.
+    r.spreadsheetColumns() = {
+        {QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Produto"), QString()},
+        {QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Registros Analisados"), QString()},
+        {QStringLiteral("CODIGO_RASTREABILIDADE"), QStringLiteral("No. Código de Rastreabilidade"), QString()},
+        {QStringLiteral("DATA_PRODUCAO"), QStringLiteral("Data de Produção"), QString()},
+        {QStringLiteral("QUANTIDADE_CAIXA"), QStringLiteral("No. de Volumes"), QStringLiteral(",0")},
+        {QStringLiteral("PESO"), QStringLiteral("Peso Líquido"), QStringLiteral("#,##0.000")},
+    };
+
     ReportBand& footer = r.footer();
     footer.setHeight(4.498);
     line(footer, QStringLiteral("ppLine1"), 0, 0, 197.3, 0);

@@ -35,11 +35,15 @@ QLabel* rightLabel(QWidget* parent, const QString& name, const QString& text, in
     return l;
 }
 
-// A lookup's key as the report binds it: a float; nothing chosen cannot be converted.
-double asFloat(const QVariant& key)
+// A lookup's key as the report binds it: a float; nothing chosen cannot be converted, and the
+// keyboard is left on the list to choose from once the error box closes.
+double asFloat(DBLookupComboBox* list)
 {
-    if (key.isNull())
+    const QVariant key = list->keyValue();
+    if (key.isNull()) {
+        list->setFocus(Qt::OtherFocusReason);
         throw ConversionError(QStringLiteral("Null"), QStringLiteral("Double"));
+    }
     return key.toDouble();
 }
 
@@ -147,10 +151,13 @@ void TF_RControlePreEmbarque::B_ImprimeClick(QObject* Sender)
     TCF_Print_Form7::B_ImprimeClick(Sender);
     m_data->cds_Relatorio->close();
     // A cleared date is no calendar date: stop before any query runs.
-    if (cxDateEditData->isCleared())
+    // The keyboard is left on the date to type it once the error box closes.
+    if (cxDateEditData->isCleared()) {
+        cxDateEditData->setFocus(Qt::OtherFocusReason);
         throw std::runtime_error("Informe a data de expedição.");
-    m_data->bindReport(asFloat(DBLookupComboBoxEmpresa->keyValue()), UtcDateTime::of(cxDateEditData->date(), QTime(0, 0)),
-                       asFloat(DBLookupComboBox1->keyValue()), EditPedido->Value());
+    }
+    const double empresa = asFloat(DBLookupComboBoxEmpresa);
+    m_data->bindReport(empresa, UtcDateTime::of(cxDateEditData->date(), QTime(0, 0)), asFloat(DBLookupComboBox1), EditPedido->Value());
     loadRows();
     m_report->prepareRun();
     if (Sender == B_Visualiza) {

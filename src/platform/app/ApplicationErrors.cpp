@@ -10,7 +10,7 @@ QString ApplicationErrors::textOf(std::exception_ptr error)
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return QStringLiteral("Erro desconhecido");
     }
 }
 

@@ -175,7 +175,8 @@ void CommandLine::parse(const QStringList& words)
             QStringList choices;
             for (const QString& name : group)
                 choices << entryText(*find(name));
-            throw UsageError(QStringLiteral("exactly one of %1 is needed").arg(choices.join(QStringLiteral(" and "))));
+            const QString last = choices.takeLast();
+            throw UsageError(QStringLiteral("exactly one of %1 and %2 is needed").arg(choices.join(QStringLiteral(", ")), last));
         }
     }
     if (m_mostArguments >= 0 && m_positional.size() > m_mostArguments)

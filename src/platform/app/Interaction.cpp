@@ -43,19 +43,25 @@ Interaction* Interaction::install(Interaction* interaction)
     return previous;
 }
 
+std::unique_ptr<QMessageBox> Interaction::messageBox(QMessageBox::Icon icon, QWidget* parent, const QString& text)
+{
+    const QString title = icon == QMessageBox::Critical ? ErrorTitle : icon == QMessageBox::Warning ? WarningTitle : InformationTitle;
+    return std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Ok, ownerOf(parent));
+}
+
 void Interaction::error(QWidget* parent, const QString& text)
 {
-    QMessageBox::critical(ownerOf(parent), ErrorTitle, text);
+    messageBox(QMessageBox::Critical, parent, text)->exec();
 }
 
 void Interaction::warning(QWidget* parent, const QString& text)
 {
-    QMessageBox::warning(ownerOf(parent), WarningTitle, text, QMessageBox::Ok);
+    messageBox(QMessageBox::Warning, parent, text)->exec();
 }
 
 void Interaction::information(QWidget* parent, const QString& text)
 {
-    QMessageBox::information(ownerOf(parent), InformationTitle, text, QMessageBox::Ok);
+    messageBox(QMessageBox::Information, parent, text)->exec();
 }
 
 int Interaction::runModal(QDialog* dialog)
@@ -63,17 +69,31 @@ int Interaction::runModal(QDialog* dialog)
     return dialog->exec();
 }
 
-bool Interaction::printDialog(QPrinter& printer, QWidget* parent)
+std::unique_ptr<QPrintDialog> Interaction::printDialogOf(QPrinter& printer, QWidget* parent)
 {
-    QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    dialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
     // A caller that knows its pages offers exactly them.
     if (printer.toPage() > 0)
-        dialog.setMinMax(1, printer.toPage());
-    return dialog.exec() == QDialog::Accepted;
+        dialog->setMinMax(1, printer.toPage());
+    return dialog;
+}
+
+bool Interaction::printDialog(QPrinter& printer, QWidget* parent)
+{
+    return printDialogOf(printer, parent)->exec() == QDialog::Accepted;
+}
+
+std::unique_ptr<QFileDialog> Interaction::saveDialog(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter)
+{
+    // As QFileDialog::getSaveFileName builds it: the suggestion's folder, its name selected.
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, suggested, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    return dialog;
 }
 
 QString Interaction::saveFileName(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    const auto dialog = saveDialog(parent, caption, suggested, filter);
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
+#include <memory>
 
 class QDialog;
+class QFileDialog;
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -27,6 +31,12 @@ public:
     virtual bool printDialog(QPrinter& printer, QWidget* parent);
     // A file name to save to; empty when the user cancels.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter);
+
+    // The dialogs the calls above show, built as they are shown. A box is titled in Portuguese
+    // by what it tells ("Erro", "Atenção", "Informação"), not with the program's file name.
+    static std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, QWidget* parent, const QString& text);
+    static std::unique_ptr<QPrintDialog> printDialogOf(QPrinter& printer, QWidget* parent);
+    static std::unique_ptr<QFileDialog> saveDialog(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter);
 
 protected:
     // The interaction in force before this one; a replacement installs itself over it.

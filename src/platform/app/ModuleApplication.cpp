@@ -1,6 +1,7 @@
 #include "ModuleApplication.h"
 
 #include "InOutError.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -27,6 +28,8 @@ struct State
     std::unique_ptr<QObject> owner;
     std::vector<QPointer<QWidget>> windows;
     std::unique_ptr<QApplication> createdInstance;
+    // Qt's texts in the user's language, for the instance the module made.
+    std::unique_ptr<QtTranslations> translations;
 };
 
 State* state = nullptr;
@@ -74,7 +77,6 @@ char applicationName[] = "preembarque";
 char platformOption[] = "-platform";
 char offscreen[] = "offscreen";
 char* argv[] = {applicationName, nullptr, nullptr, nullptr};
-
 
 } // namespace
 
@@ -129,6 +131,7 @@ void ModuleApplication::ensureInstance()
         argv[argc++] = offscreen;
     }
     current().createdInstance = std::make_unique<QApplication>(argc, argv);
+    current().translations = std::make_unique<QtTranslations>();
     keepWidgetLibraryLoaded();
 }
 
@@ -175,6 +178,7 @@ void ModuleApplication::release()
         delete w.data();
     state->windows.clear();
     state->owner.reset();
+    state->translations.reset();
     state->createdInstance.reset();
     delete state;
     state = nullptr;

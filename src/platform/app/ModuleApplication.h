@@ -8,7 +8,8 @@ class QWidget;
 // The module's application object. It owns the module-wide objects (as their QObject parent)
 // and makes sure a Qt application instance exists before any window is shown: the host that
 // loads the module is not a Qt program, so the module creates the instance itself and
-// destroys it again when it is released. A host that already runs Qt keeps its own instance.
+// destroys it again when it is released, and loads Qt's own texts in the system's language
+// into it. A host that already runs Qt keeps its own instance and its own translations.
 class ModuleApplication
 {
 public:

@@ -4,6 +4,7 @@
 #include "ReportGroup.h"
 #include "ReportPage.h"
 #include "ReportPipeline.h"
+#include "SpreadsheetColumn.h"
 
 #include <memory>
 #include <vector>
@@ -43,6 +44,13 @@ public:
     // The name a print job of this report carries.
     const QString& documentName() const { return m_documentName; }
     void setDocumentName(const QString& name) { m_documentName = name; }
+    // What a viewer says of a run without rows (its one page is blank).
+    const QString& noDataText() const { return m_noDataText; }
+    void setNoDataText(const QString& text) { m_noDataText = text; }
+    // The table a spreadsheet of the report holds, one row per detail row; none: the report
+    // has no spreadsheet.
+    std::vector<SpreadsheetColumn>& spreadsheetColumns() { return m_spreadsheetColumns; }
+    const std::vector<SpreadsheetColumn>& spreadsheetColumns() const { return m_spreadsheetColumns; }
 
 private:
     friend class ReportRun;
@@ -57,4 +65,6 @@ private:
     ReportPipeline m_pipeline;
     std::vector<OutlineNode> m_outline;
     QString m_documentName = QStringLiteral("Report");
+    QString m_noDataText = QStringLiteral("Nenhum registro para os filtros escolhidos.");
+    std::vector<SpreadsheetColumn> m_spreadsheetColumns;
 };

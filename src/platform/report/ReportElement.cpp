@@ -3,6 +3,7 @@
 #include "FormatSettings.h"
 #include "ReportPage.h"
 #include "ReportPipeline.h"
+#include "TextFit.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -31,36 +32,6 @@ const QImage& measureDevice()
 double toMm(double px)
 {
     return px / MeasureDpi * 25.4;
-}
-
-// What of a one-line text shows in a box of fixed width: the characters that fit whole, kept
-// from the side the text is aligned to, as a banded engine clips its fixed-size texts.
-QString fitToWidth(const QString& text, const QFontMetricsF& metrics, double widthMm, int alignment)
-{
-    const double room = widthMm + 1e-6;
-    if (text.isEmpty() || toMm(metrics.horizontalAdvance(text)) <= room)
-        return text;
-    std::vector<double> advances;
-    advances.reserve(size_t(text.size()));
-    double total = 0;
-    for (const QChar c : text) {
-        advances.push_back(toMm(metrics.horizontalAdvance(c)));
-        total += advances.back();
-    }
-    int first = 0;
-    int last = int(text.size()); // one past the last character kept
-    const bool right = alignment & Qt::AlignRight;
-    const bool centre = alignment & Qt::AlignHCenter;
-    bool fromEnd = !right;
-    while (first < last && total > room) {
-        if (fromEnd)
-            total -= advances[size_t(--last)];
-        else
-            total -= advances[size_t(first++)];
-        if (centre)
-            fromEnd = !fromEnd;
-    }
-    return text.mid(first, last - first).trimmed();
 }
 
 } // namespace
@@ -234,6 +205,7 @@ void ReportElement::render(ReportPage& page, const QPointF& origin, const Report
             DisplayItem lineItem = item;
             lineItem.rect = QRectF(item.rect.left(), item.rect.top() + i * lineHeight, item.rect.width(), lineHeight);
             lineItem.text = wrapped[i];
+            lineItem.fixedSize = true;
             page.items.push_back(lineItem);
         }
         return;
@@ -241,7 +213,8 @@ void ReportElement::render(ReportPage& page, const QPointF& origin, const Report
     }
     item.kind = DisplayItem::Kind::Text;
     if (!m_autoSize) {
-        item.text = fitToWidth(item.text, metrics(), m_rect.width(), m_alignment);
+        item.text = TextFit::fit(item.text, metrics(), m_rect.width() / 25.4 * MeasureDpi, m_alignment);
+        item.fixedSize = true;
     } else {
         // The box grows from the side the text is aligned to.
         const double grow = std::max(0.0, toMm(metrics().horizontalAdvance(item.text)) - m_rect.width());

@@ -4,6 +4,7 @@
 #include "GuardedConnect.h"
 #include "ReportViewer.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,7 +51,7 @@ ReportFindBar::ReportFindBar(ReportViewer* viewer, QWidget* parent)
     FindText->installEventFilter(this);
     guardedConnect(B_Proximo, &QToolButton::clicked, this, [this] { findNext(); });
     guardedConnect(B_Anterior, &QToolButton::clicked, this, [this] { findPrevious(); });
-    guardedConnect(B_Fecha, &QToolButton::clicked, this, [this] { hide(); });
+    guardedConnect(B_Fecha, &QToolButton::clicked, this, [this] { dismiss(); });
     hide();
 }
 
@@ -58,9 +59,18 @@ void ReportFindBar::open()
 {
     if (FindText->text().isEmpty())
         FindText->setText(DefaultText);
+    if (QWidget* focused = QApplication::focusWidget(); focused && focused != FindText)
+        m_returnFocus = focused;
     show();
     FindText->setFocus(Qt::ShortcutFocusReason);
     FindText->selectAll();
+}
+
+void ReportFindBar::dismiss()
+{
+    hide();
+    if (m_returnFocus && m_returnFocus->isVisible())
+        m_returnFocus->setFocus(Qt::ShortcutFocusReason);
 }
 
 void ReportFindBar::findNext()
@@ -75,6 +85,16 @@ void ReportFindBar::findPrevious()
 
 bool ReportFindBar::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+                        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+                        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+    if (watched == FindText && escape) {
+        // The bar claims Esc before the window's own Esc shortcut (close) sees it.
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            dismiss();
+        return true;
+    }
     if (watched == FindText && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

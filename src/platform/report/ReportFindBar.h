@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 
 class QLineEdit;
 class QToolButton;
@@ -8,7 +9,9 @@ class ReportViewer;
 
 // The find bar of a report viewer: the text to look for, and buttons for the next and the
 // previous match. Enter goes to the next match, Shift+Enter to the previous one; the viewer
-// highlights the match and says in its status when the text is found nowhere.
+// highlights the match and says in its status when the text is found nowhere. Esc closes the
+// bar (and only the bar: the window it sits in stays) and gives the keyboard back to the
+// control that had it before.
 class ReportFindBar : public QFrame
 {
     Q_OBJECT
@@ -23,6 +26,7 @@ public:
     void open();
     void findNext();
     void findPrevious();
+    void dismiss();
 
     QLineEdit* FindText;
     QToolButton* B_Proximo;
@@ -34,4 +38,5 @@ protected:
 
 private:
     ReportViewer* m_viewer;
+    QPointer<QWidget> m_returnFocus; // the control that had the keyboard before the bar opened
 };

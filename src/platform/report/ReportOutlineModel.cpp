@@ -1,6 +1,7 @@
 #include "ReportOutlineModel.h"
 
 #include <algorithm>
+#include <iterator>
 
 ReportOutlineModel::ReportOutlineModel(QObject* parent)
     : QAbstractItemModel(parent)
@@ -37,6 +38,22 @@ void ReportOutlineModel::addNodes(const std::vector<OutlineNode>& nodes)
 const OutlineNode* ReportOutlineModel::node(const QModelIndex& index) const
 {
     return index.isValid() ? &static_cast<const Item*>(index.internalPointer())->node : nullptr;
+}
+
+QModelIndex ReportOutlineModel::indexOfPage(int page) const
+{
+    // The nodes of a level come in the order of their pages.
+    const Item* owner = &m_root;
+    const Item* found = nullptr;
+    for (;;) {
+        const auto after = std::upper_bound(owner->children.begin(), owner->children.end(), page,
+                                            [](int p, const std::unique_ptr<Item>& item) { return p < item->node.page; });
+        if (after == owner->children.begin())
+            break;
+        found = std::prev(after)->get();
+        owner = found;
+    }
+    return found ? createIndex(found->row, 0, const_cast<Item*>(found)) : QModelIndex();
 }
 
 QModelIndex ReportOutlineModel::indexOf(Item* item) const

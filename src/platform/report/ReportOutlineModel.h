@@ -21,6 +21,9 @@ public:
     void addNodes(const std::vector<OutlineNode>& nodes);
     // The node an index stands for; null for the root.
     const OutlineNode* node(const QModelIndex& index) const;
+    // The deepest node where the given page (from 1) belongs: the last node, level by level,
+    // that starts on or before it; invalid while there is none.
+    QModelIndex indexOfPage(int page) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;

@@ -21,6 +21,7 @@ struct DisplayItem
     QColor fill;       // invalid: not filled
     QColor outline;    // invalid: no outline
     double penPoints = 0;
+    bool fixedSize = false; // a text that shows only what fits its box's width, on every device
 };
 
 // A node of the report outline, in the order the run makes them (a tree written depth first):

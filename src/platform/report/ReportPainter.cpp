@@ -1,8 +1,10 @@
 #include "ReportPainter.h"
 
 #include "ReportPage.h"
+#include "TextFit.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -43,7 +45,20 @@ void ReportPainter::paintPage(const ReportPage& page, QPainter& painter)
                 fontKey = key;
             }
             painter.setPen(Qt::black);
-            painter.drawText(px(item.rect), int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, item.text);
+            const QRectF box = px(item.rect);
+            const int flags = int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+            if (!item.fixedSize) {
+                painter.drawText(box, flags, item.text);
+                break;
+            }
+            // The text was fitted with the PDF's metrics; the screen lays glyphs out with its own,
+            // rounder advances, which can make it wider. Each device cuts it again with its own
+            // metrics, and the box's sides clip whatever still overhangs (never its height: a
+            // descender may reach below a tight box).
+            painter.save();
+            painter.setClipRect(QRectF(box.left(), box.top() - box.height(), box.width(), 3 * box.height()), Qt::IntersectClip);
+            painter.drawText(box, flags, TextFit::fit(item.text, QFontMetricsF(font, device), box.width(), item.alignment));
+            painter.restore();
             break;
         }
         }

@@ -1,6 +1,8 @@
 #include "ReportViewer.h"
 
 #include "ApplicationErrors.h"
+#include "HourglassCursor.h"
+#include "InOutError.h"
 #include "Interaction.h"
 #include "PdfOutput.h"
 #include "PrinterOutput.h"
@@ -8,8 +10,10 @@
 #include "Report.h"
 #include "ReportPainter.h"
 #include "ReportRun.h"
+#include "XlsxOutput.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -107,7 +111,7 @@ void ReportViewer::produceNext()
         return;
     }
     stopProduction();
-    setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
+    setStatus(pageStatus());
     if (m_searchPending) {
         // Every page is there: the search that waited wraps round to the first page.
         m_searchPending = false;
@@ -216,7 +220,7 @@ void ReportViewer::setCurrent(int index, bool scroll)
     }
     if (changed) {
         if (!isGenerating())
-            setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
+            setStatus(pageStatus());
         Q_EMIT pageChanged();
     }
 }
@@ -307,7 +311,7 @@ void ReportViewer::showMatch(const TextMatch& match)
     const int x = int(std::lround(place.left() * pixelsPerMm()));
     if (x < horizontalScrollBar()->value() || x > horizontalScrollBar()->value() + viewport()->width() - 2 * DeadSpace)
         horizontalScrollBar()->setValue(x - DeadSpace);
-    setStatus(QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount()));
+    setStatus(pageStatus());
 }
 
 void ReportViewer::setStatus(const QString& status)
@@ -316,6 +320,14 @@ void ReportViewer::setStatus(const QString& status)
         return;
     m_status = status;
     Q_EMIT statusChanged();
+}
+
+QString ReportViewer::pageStatus() const
+{
+    // No rows make one blank page: the status says why it is blank.
+    if (m_report && m_report->pipeline().rowCount() == 0 && pageCount() <= 1)
+        return m_report->noDataText();
+    return QStringLiteral("Página %1 de %2").arg(absolutePageNo()).arg(pageCount());
 }
 
 void ReportViewer::setZoomSetting(ZoomSetting setting)
@@ -446,6 +458,35 @@ void ReportViewer::print()
     sendPages(QStringLiteral("Imprimindo"), output, first - 1, last - 1);
 }
 
+QString ReportViewer::suggestedPath(const QString& fileName)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return QDir(folder).filePath(fileName);
+}
+
+void ReportViewer::writeFile(const QString& path, const std::function<bool()>& write, const QString& done)
+{
+    // An earlier success must not stand in the status for this file (the progress of pages still
+    // being made may).
+    if (!isGenerating())
+        setStatus(pageStatus());
+    bool complete = false;
+    try {
+        complete = write();
+    } catch (const InOutError&) {
+        const QFileInfo target(path);
+        const QFileInfo folder(target.absolutePath());
+        const QString why = !folder.isDir()        ? QStringLiteral("A pasta não existe.")
+                            : !folder.isWritable() ? QStringLiteral("Não há permissão para gravar nessa pasta.")
+                                                   : QStringLiteral("Verifique se há espaço no disco e se o arquivo não está aberto em outro programa.");
+        setStatus(QStringLiteral("O arquivo não foi salvo."));
+        throw InOutError(QStringLiteral("Não foi possível salvar o arquivo %1.\n%2").arg(QDir::toNativeSeparators(path), why));
+    }
+    if (complete)
+        setStatus(done.arg(QDir::toNativeSeparators(path)));
+}
+
 void ReportViewer::saveToFile()
 {
     if (m_pages.empty())
@@ -454,18 +495,45 @@ void ReportViewer::saveToFile()
         setStatus(QStringLiteral("Aguarde o fim da geração das páginas para salvar."));
         return;
     }
-    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Report.pdf"));
-    const QString path = Interaction::current().saveFileName(this, QStringLiteral("Salvar o relatório"), suggested,
+    const QString path = Interaction::current().saveFileName(this, QStringLiteral("Salvar o relatório"), suggestedPath(QStringLiteral("Report.pdf")),
                                                              QStringLiteral("Arquivos PDF (*.pdf)"));
     if (path.isEmpty())
         return;
-    // A cancelled save writes nothing: the output puts its file in place only when finished, so
-    // a file that was there stays as it was.
-    PdfOutput pdf(path, m_report ? m_report->documentName() : QStringLiteral("Report"));
-    if (!sendPages(QStringLiteral("Salvando em PDF"), pdf, 0, pageCount() - 1))
+    writeFile(
+        path,
+        [&] {
+            PdfOutput pdf(path, m_report ? m_report->documentName() : QStringLiteral("Report"));
+            const bool complete = sendPages(QStringLiteral("Salvando em PDF"), pdf, 0, pageCount() - 1);
+            // A cancelled save writes nothing: the output puts its file in place only when
+            // finished, so a file that was there stays as it was.
+            if (complete)
+                pdf.finish();
+            return complete;
+        },
+        QStringLiteral("Relatório salvo em %1"));
+}
+
+bool ReportViewer::hasSpreadsheet() const
+{
+    return m_report && !m_report->spreadsheetColumns().empty();
+}
+
+void ReportViewer::exportSpreadsheet()
+{
+    if (!hasSpreadsheet())
         return;
-    pdf.finish();
-    setStatus(QStringLiteral("Relatório salvo em %1").arg(QDir::toNativeSeparators(path)));
+    const QString path = Interaction::current().saveFileName(this, QStringLiteral("Exportar planilha"), suggestedPath(QStringLiteral("Report.xlsx")),
+                                                             QStringLiteral("Planilhas do Excel (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    writeFile(
+        path,
+        [&] {
+            HourglassCursor wait;
+            XlsxOutput::write(*m_report, path);
+            return true;
+        },
+        QStringLiteral("Planilha salva em %1"));
 }
 
 bool ReportViewer::sendPages(const QString& caption, PageSink& output, int first, int last)

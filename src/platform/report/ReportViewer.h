@@ -5,6 +5,7 @@
 #include "TextSearch.h"
 
 #include <QAbstractScrollArea>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,13 @@ public:
     // documents folder), with the outline as bookmarks, under a progress window with cancel. A
     // cancelled file is removed. Refused while the pages are still being made.
     void saveToFile();
+    // Writes the report's rows into a spreadsheet the user names (the suggestion: Report.xlsx
+    // beside the PDF's). It reads the rows, not the pages: it works while pages are being made.
+    void exportSpreadsheet();
+    bool hasSpreadsheet() const;
+    // Where the file dialog suggests a file: the documents folder, or the home folder where
+    // there is none (a dialog given a folder that does not exist opens in the working folder).
+    static QString suggestedPath(const QString& fileName);
 
 Q_SIGNALS:
     void pageChanged();
@@ -113,6 +121,11 @@ private:
     void updateScrollBars();
     void setCurrent(int index, bool scroll);
     void setStatus(const QString& status);
+    // The page shown, or that the report found no rows.
+    QString pageStatus() const;
+    // Runs a file command: a failure leaves no claim of success in the status and tells the
+    // user, in Portuguese, what to look at.
+    void writeFile(const QString& path, const std::function<bool()>& write, const QString& done);
     void addPage(const ReportPage& page);
     void produceNext();
     void stopProduction();

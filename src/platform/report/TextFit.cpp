@@ -1,0 +1,32 @@
+#include "TextFit.h"
+
+#include <QFontMetricsF>
+#include <vector>
+
+QString TextFit::fit(const QString& text, const QFontMetricsF& metrics, double room, int alignment)
+{
+    room += 1e-6;
+    if (text.isEmpty() || metrics.horizontalAdvance(text) <= room)
+        return text;
+    std::vector<double> advances;
+    advances.reserve(size_t(text.size()));
+    double total = 0;
+    for (const QChar c : text) {
+        advances.push_back(metrics.horizontalAdvance(c));
+        total += advances.back();
+    }
+    int first = 0;
+    int last = int(text.size()); // one past the last character kept
+    const bool right = alignment & Qt::AlignRight;
+    const bool centre = alignment & Qt::AlignHCenter;
+    bool fromEnd = !right;
+    while (first < last && total > room) {
+        if (fromEnd)
+            total -= advances[size_t(--last)];
+        else
+            total -= advances[size_t(first++)];
+        if (centre)
+            fromEnd = !fromEnd;
+    }
+    return text.mid(first, last - first).trimmed();
+}
