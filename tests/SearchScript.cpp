@@ -139,3 +139,20 @@ void SearchScript::perform(SearchDialog& d, const QString& step)
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
 }
+
+SearchScript::ListKeys SearchScript::pressKeysInOpenLists(SearchDialog& d)
+{
+    ListKeys seen;
+    for (const char* step : {"list:ComboBox2", "key:Down", "key:Return", "list:ComboBox1", "key:Escape", "list:ComboBox2", "key:Down",
+                             "listkey:Return", "list:ComboBox1", "listkey:Escape"})
+        perform(d, QLatin1String(step));
+    seen.picked = d.ComboBox2->currentText();
+    seen.openAfterList = d.isVisible() && !d.ComboBox1->view()->isVisible();
+    // Qt 5's offscreen platform leaves no window active once a list closes, nor the focus back in
+    // the box; the person comes back to the dialog and into the search box.
+    d.activateWindow();
+    seen.backInDialog = QTest::qWaitFor([&d] { return QApplication::activeWindow() == &d; }, 5000);
+    perform(d, QStringLiteral("click:Word_Search"));
+    perform(d, QStringLiteral("key:Escape"));
+    return seen;
+}

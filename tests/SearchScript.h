@@ -53,4 +53,14 @@ public:
     // a list is open, delivered as X11 does), "title:N", "ctrltitle:N",
     // "row:N" and "dclick:N" (a click and a double click on grid row N).
     static void perform(SearchDialog& dialog, const QString& step);
+
+    // Enter and Esc in the open drop-down lists, as the key reaches the list and as X11 hands it
+    // to the box, then Esc in the search box once the person is back in it.
+    struct ListKeys
+    {
+        QString picked;             // the operator Enter picked in the open list
+        bool openAfterList = false; // the dialog still up, the lists closed, after the list keys
+        bool backInDialog = false;  // the dialog active again before the last Esc
+    };
+    static ListKeys pressKeysInOpenLists(SearchDialog& dialog);
 };

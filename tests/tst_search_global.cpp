@@ -406,23 +406,11 @@ private Q_SLOTS:
     void anOpenListTakesEnterAndEsc()
     {
         Call call;
-        QString picked;
-        bool openAfterList = false;
-        const Run r = run(call, [&](TF_PesquisaGlobal7& d) {
-            for (const char* step : {"list:ComboBox2", "key:Down", "key:Return", "list:ComboBox1", "key:Escape", "list:ComboBox2",
-                                     "key:Down", "listkey:Return", "list:ComboBox1", "listkey:Escape"})
-                perform(d, QLatin1String(step));
-            picked = d.ComboBox2->currentText();
-            openAfterList = d.isVisible() && !d.ComboBox1->view()->isVisible();
-            // Qt 5's offscreen platform leaves no window active once a list closes, nor the focus
-            // back in the box; the person comes back to the dialog and into the search box.
-            d.activateWindow();
-            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&d));
-            perform(d, QStringLiteral("click:Word_Search"));
-            perform(d, QStringLiteral("key:Escape"));
-        });
-        QCOMPARE(picked, QStringLiteral("<"));
-        QVERIFY(openAfterList);
+        SearchScript::ListKeys seen;
+        const Run r = run(call, [&](TF_PesquisaGlobal7& d) { seen = SearchScript::pressKeysInOpenLists(d); });
+        QCOMPARE(seen.picked, QStringLiteral("<"));
+        QVERIFY(seen.openAfterList);
+        QVERIFY(seen.backInDialog);
         QVERIFY(!r.open);
         QCOMPARE(SubstituteFixture::render(r.result), QStringLiteral("~"));
     }
