@@ -22,7 +22,7 @@ TF_PesquisaGlobal7* F_PesquisaGlobal7 = nullptr;
 
 namespace {
 
-SearchDialog::Design design()
+SearchDialog::Design globalSearchDesign()
 {
     SearchDialog::Design d;
     d.toolStrip = QStringLiteral("Panel_ToolBar");
@@ -41,7 +41,7 @@ SearchDialog::Design design()
 } // namespace
 
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(Connection* connection, QWidget* parent)
-    : SearchDialog(design(), parent)
+    : SearchDialog(globalSearchDesign(), parent)
     , Panel_ToolBar(part(QStringLiteral("Panel_ToolBar")))
     , Panel_TopToolBar(part(QStringLiteral("Panel_TopToolBar")))
     , ToolBar2(part(QStringLiteral("ToolBar2")))

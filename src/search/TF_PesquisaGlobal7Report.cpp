@@ -71,7 +71,7 @@ std::out_of_range listIndexError(int index)
 
 namespace {
 
-SearchDialog::Design design()
+SearchDialog::Design multiSelectDesign()
 {
     SearchDialog::Design d;
     d.toolStrip = QStringLiteral("Panel_ToolBar");
@@ -88,7 +88,7 @@ SearchDialog::Design design()
 } // namespace
 
 TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(Connection* connection, QWidget* parent)
-    : SearchDialog(design(), parent)
+    : SearchDialog(multiSelectDesign(), parent)
     , Panel_ToolBar(part(QStringLiteral("Panel_ToolBar")))
     , ToolBar1(part(QStringLiteral("ToolBar1")))
     , ToolButton1(part(QStringLiteral("ToolButton1")))

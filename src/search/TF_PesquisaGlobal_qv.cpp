@@ -22,7 +22,7 @@
 
 namespace {
 
-SearchDialog::Design design()
+SearchDialog::Design searchButtonDesign()
 {
     SearchDialog::Design d;
     d.toolStrip = QStringLiteral("Panel4");
@@ -46,7 +46,7 @@ SearchDialog::Design design()
 } // namespace
 
 TF_PesquisaGlobal_qv::TF_PesquisaGlobal_qv(QWidget* parent)
-    : SearchDialog(design(), parent)
+    : SearchDialog(searchButtonDesign(), parent)
     , Panel4(part(QStringLiteral("Panel4")))
     , Panel5(part(QStringLiteral("Panel5")))
     , ToolBar1(part(QStringLiteral("ToolBar1")))
