@@ -65,7 +65,7 @@ usage_error "exactly one of --cpf and --cnpj is needed" "$tool" check-document -
 usage_error 'unexpected argument "B"' "$tool" mapping A B
 usage_error 'unknown command "nada"' "$tool" nada
 usage_error "a command is needed" "$tool"
-expect 0 "Usage: preembarque report --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N] (--pdf FILE | --png DIR)" \
+expect 0 "Usage: preembarque report --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N] (--pdf FILE | --png DIR | --xlsx FILE)" \
   "$tool" report --help
 expect 0 "  preembarque search-demo --connect FILE [--produto N] [--screenshot FILE]" "$tool" --help
 expect 0 "preembarque 0." "$tool" --version
