@@ -18,7 +18,7 @@ void checkMessage(const char* what, const QByteArray& input)
     static const QSet<QString> vocabulary = {
         "Line", "of", "the", "settings", "file", "is", "not", "form", "name", "value", "names", "no", "known", "setting", "are",
         "driver", "odbc_driver", "and", "role_password", "The", "in", "empty", "missing", "from", "required", "upper", "case",
-        "letters", "digits"};
+        "letters", "digits", "connect_timeout", "statement_timeout", "a", "timeout", "whole", "number", "seconds", "to"};
     static const QRegularExpression word(QStringLiteral("[^\\s.,;:()=\\-/]+"));
     QString message = QString::fromUtf8(what);
     message.remove(Source);
