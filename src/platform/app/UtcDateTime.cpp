@@ -4,10 +4,10 @@
 #include <QTimeZone>
 #endif
 
-// From Qt 6.5 the UTC zone is as light as the time spec, which is retired there. Before it, a
+// From Qt 6.5 the UTC zone is as light as Qt::UTC, which that version retires. Before it, a
 // QTimeZone goes through the system's zone database on every conversion (ten times slower over
-// the report's thousands of dates, and ISO text ends "+00:00" instead of "Z"): the spec is
-// that version's own way.
+// the report's thousands of dates, and ISO text ends "+00:00" instead of "Z"): Qt::UTC is that
+// version's own way.
 QDateTime UtcDateTime::of(const QDate& date, const QTime& time)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
