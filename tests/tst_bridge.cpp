@@ -152,6 +152,8 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         QTest::newRow("invalid number") << "select to_number('abc') from dual" << "ORA-01722" << "";
         QTest::newRow("unknown procedure") << "BEGIN TARVO.NAO_EXISTE; END;" << "ORA-06550" << "TARVO.NAO_EXISTE";
         QTest::newRow("ROWNUM in a grouped query") << "select count(*) from tarvo_fis.empresa where rownum <= 1" << "ORA-03001" << "ROWNUM";
+        QTest::newRow("ORDER BY a signed position past the list") << "select 1, 2 from dual order by +3" << "ORA-01785" << "";
+        QTest::newRow("a number with two points") << "select -123..5 from dual" << "ORA-00900" << "FROM expected";
         QTest::newRow("unterminated literal") << "select 'abc from dual" << "ORA-01756" << "";
     }
 

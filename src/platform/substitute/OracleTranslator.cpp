@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -27,6 +28,20 @@ ServerColumn typed(ServerColumn::Kind kind, int size = 0)
     }
     c.size = size;
     return c;
+}
+
+// The text of an ORDER BY item that SQLite takes for a select-list position: a number under any
+// chain of signs ("+7" is position 7 there). Such an item is checked as a position.
+std::optional<QString> positionText(const SqlExpr& e)
+{
+    if (e.kind == SqlExpr::Kind::Number)
+        return e.text;
+    if (e.kind != SqlExpr::Kind::Unary || (e.text != QLatin1String("-") && e.text != QLatin1String("+")))
+        return std::nullopt;
+    const std::optional<QString> inner = positionText(*e.args[0]);
+    if (inner && e.text == QLatin1String("-"))
+        return QLatin1Char('-') + *inner;
+    return inner;
 }
 
 int textSize(const ServerColumn& c)
@@ -562,11 +577,12 @@ QString OracleTranslator::orderItems(const std::vector<SqlOrderItem>& items, con
     for (const SqlOrderItem& item : items) {
         QString sql;
         const SqlExpr& e = *item.expr;
-        if (e.kind == SqlExpr::Kind::Number) {
-            const int position = e.text.toInt();
-            if (position < 1 || position > int(output.size()))
+        if (const std::optional<QString> text = positionText(e)) {
+            bool whole = false;
+            const int position = text->toInt(&whole);
+            if (!whole || position < 1 || position > int(output.size()))
                 throw DatabaseError(QStringLiteral("ORA-01785"), QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"));
-            sql = e.text;
+            sql = QString::number(position);
         } else if (e.kind == SqlExpr::Kind::Column && e.parts.size() == 1
                    && std::any_of(output.begin(), output.end(), [&](const ServerColumn& c) { return c.name == e.parts[0]; })) {
             sql = quoted(e.parts[0]);

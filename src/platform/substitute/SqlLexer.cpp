@@ -106,12 +106,16 @@ SqlToken SqlLexer::quoted(QChar quote)
     return token(literal ? SqlToken::Type::String : SqlToken::Type::QuotedIdentifier, text, j + 1);
 }
 
-// Digits and points, then an optional exponent.
+// Digits with at most one point, then an optional exponent. A second point
+// starts the next token, as on the server: "1..5" is "1." then ".5".
 SqlToken SqlLexer::number()
 {
     int j = m_pos;
-    while (j < m_size && (m_sql[j].isDigit() || m_sql[j] == QLatin1Char('.')))
+    bool point = false;
+    while (j < m_size && (m_sql[j].isDigit() || (!point && m_sql[j] == QLatin1Char('.')))) {
+        point = point || m_sql[j] == QLatin1Char('.');
         ++j;
+    }
     if (j < m_size && (m_sql[j] == QLatin1Char('e') || m_sql[j] == QLatin1Char('E'))) {
         int k = j + 1;
         if (at(k) == QLatin1Char('+') || at(k) == QLatin1Char('-'))

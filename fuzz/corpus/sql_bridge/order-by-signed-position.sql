@@ -1,0 +1,1 @@
+select 1, 2 from dual order by 1, +7

@@ -1,0 +1,1 @@
+select to_char(-123..5, 'FMS9G990D00MI') from dual
