@@ -18,6 +18,11 @@ packages=(
   python3-openpyxl
   # The real server the tests run the module against, with Oracle's functions, and Qt's driver.
   postgresql postgresql-15-orafce libqt6sql6-psql libqt5sql5-psql
+  # The production word size: a 32-bit build against Debian's i386 Qt 5 (multiarch), its
+  # programs run under qemu-i386 (cmake/i686-linux-gnu.cmake).
+  g++-i686-linux-gnu qemu-user
+  qtbase5-dev:i386 libqt5sql5-sqlite:i386 libqt5sql5-psql:i386
+  libsqlite3-dev:i386 libqpdf-dev:i386 libxlsxwriter-dev:i386
 )
 if [ "${1:-}" = "--demo" ]; then
   # libxkbcommon-dev: Qt 6's CMake package looks for it and says so when it is missing.
@@ -31,12 +36,18 @@ if [ "${1:-}" = "--demo" ]; then
 elif [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi
-# A package counts when it is installed for the machine's own architecture (or for all): with
-# another architecture's copy beside it (Debian's i386 Qt 5 for a 32-bit build), a name alone
+# A package counts when it is installed for the architecture its name gives ("name:i386"), else
+# for the machine's own (or for all): with another architecture's copy beside it, a plain name
 # matches that copy too, and apt-get installs the machine's own under the plain name.
 arch=$(dpkg --print-architecture)
+# The list is read whole before grep looks at it: grep -q stops at its first match, and a
+# dpkg-query still writing a second architecture's line would die of SIGPIPE and fail the
+# pipeline (pipefail), now and then, under load.
 installed() {
-  dpkg-query -W -f='${Status} ${Architecture}\n' "$1" 2>/dev/null | grep -qxE "install ok installed ($arch|all)"
+  local want=$arch status
+  case $1 in *:*) want=${1##*:} ;; esac
+  status=$(dpkg-query -W -f='${Status} ${Architecture}\n' "$1" 2>/dev/null) || return 1
+  grep -qxE "install ok installed ($want|all)" <<< "$status"
 }
 missing=()
 for p in "${packages[@]}"; do
@@ -45,6 +56,10 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing ${#missing[@]} packages (and what they depend on): ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  # Another architecture's packages come once dpkg knows the architecture.
+  for foreign in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
+    dpkg --print-foreign-architectures | grep -qx "$foreign" || dpkg --add-architecture "$foreign"
+  done
   apt-get update -qq
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 else

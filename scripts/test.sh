@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: against Qt 6, against Qt 5.15 and
-# with the address and undefined-behaviour sanitizers (Qt 6); then a short run of every fuzzer.
+# Installs what is missing, then builds and runs every test: against Qt 6, against Qt 5.15, as a
+# 32-bit program against Qt 5.15 under qemu-i386 (the host ERP's word size), and with the address
+# and undefined-behaviour sanitizers (Qt 6); then a short run of every fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -23,10 +24,13 @@ run() {
 qt5_dir=$(bash scripts/qt5-dir.sh)
 run build-qt6
 run build-qt5 -DQT_DIR="$qt5_dir"
+# The 32-bit build compares its tool's report rows with the 64-bit Qt 5 build's.
+run build-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux-gnu.cmake -DQT_DIR="$(bash scripts/qt5-dir.sh i386)" \
+  -DPREEMBARQUE_BENCHMARKS=OFF -DPREEMBARQUE_REFERENCE_TOOL="$PWD/build-qt5/tools/preembarque"
 # The benchmarks are built with Qt 6 and Qt 5 so that they keep compiling; nothing runs them
 # under the sanitizers.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run build-asan -DPREEMBARQUE_SANITIZE=ON -DPREEMBARQUE_BENCHMARKS=OFF
 # A few seconds per fuzzer: enough to catch a harness that no longer holds on its seeds and the
 # inputs near them. Longer runs by hand: scripts/fuzz.sh --seconds 600
 bash scripts/fuzz.sh --seconds "${FUZZ_SECONDS:-8}"
-echo "All tests passed (Qt 6, Qt 5.15, sanitizers, fuzzers)."
+echo "All tests passed (Qt 6, Qt 5.15, 32-bit Qt 5.15, sanitizers, fuzzers)."

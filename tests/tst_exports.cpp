@@ -2,6 +2,7 @@
 // back through LibLastError, and no crash whatever the connection text holds.
 
 #include "DeploymentSettings.h"
+#include "Emulation.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "preembarque_exports.h"
@@ -136,6 +137,8 @@ private Q_SLOTS:
 #if !defined(ENDING_HOST_PATH)
         QSKIP("the host is a POSIX program");
 #else
+        if (const QByteArray why = Emulation::whyCannotStart("the emulator with a host program"); !why.isEmpty())
+            QSKIP(why.constData());
         QFETCH(QString, steps);
         QFETCH(bool, connected);
         QTemporaryDir dir;
@@ -160,6 +163,8 @@ private Q_SLOTS:
 #if !defined(ENDING_HOST_PATH)
         QSKIP("the host is a POSIX program");
 #else
+        if (const QByteArray why = Emulation::whyCannotStart("the emulator with a host program"); !why.isEmpty())
+            QSKIP(why.constData());
         const QString display = deadDisplay();
         QVERIFY2(!display.isEmpty(), "every display number from :97 on has a server");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

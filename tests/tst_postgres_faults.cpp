@@ -9,6 +9,7 @@
 #include "ConnectionParams.h"
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
+#include "Emulation.h"
 #include "DriverRegistry.h"
 #include "PostgresDialect.h"
 #include "PostgresServer.h"
@@ -188,6 +189,10 @@ private Q_SLOTS:
         QFETCH(QString, fault);
         QFETCH(bool, previewOpened);
         QFETCH(QString, error);
+        if (fault == QLatin1String("restart")) {
+            if (const QByteArray why = Emulation::whyCannotStart("the server's restart script"); !why.isEmpty())
+                QSKIP(why.constData());
+        }
         TF_RControlePreEmbarque form(Global_Library->DBXConnection);
         openWindow(form);
         QSqlDatabase locker;

@@ -1,6 +1,7 @@
 // The pre-shipment control sheet, checked on its recorded display lists: pages, bands, blocks,
 // band logic, formats and positions; and one PDF read back for real text.
 
+#include "Emulation.h"
 #include "PdfOutput.h"
 #include "PreEmbarqueReport.h"
 #include "PreEmbarqueReportData.h"
@@ -241,6 +242,8 @@ INSERT INTO "tarvo_pcp.lote_entrada" VALUES (3000, 7002, NULL, 0, 1234, NULL, NU
     // row, dates as dates and numbers as numbers in the sheet's formats, the header frozen.
     void spreadsheetHoldsTheReportRows()
     {
+        if (const QByteArray why = Emulation::whyCannotStart("python3 to read the spreadsheet"); !why.isEmpty())
+            QSKIP(why.constData());
         // The system's Python, where python3-openpyxl installs (scripts/install-deps.sh).
         const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                      : QStandardPaths::findExecutable(QStringLiteral("python3"));
@@ -469,6 +472,8 @@ print(json.dumps({
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
+        if (const QByteArray why = Emulation::whyCannotStart("pdftotext"); !why.isEmpty())
+            QSKIP(why.constData());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
         PdfOutput pdf(path);

@@ -2,6 +2,7 @@
 // locked by another writer, left with the journal of a writer that was killed.
 
 #include "DatabaseError.h"
+#include "Emulation.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 
@@ -153,6 +154,8 @@ private Q_SLOTS:
         QFETCH(bool, killWriter);
         QFETCH(bool, connectFirst);
         QFETCH(QString, error);
+        if (const QByteArray why = Emulation::whyCannotStart("the sqlite3 shell"); !why.isEmpty())
+            QSKIP(why.constData());
         auto fixture = largeFixture(10.5);
         const QString before = totalWeight(*fixture);
         std::unique_ptr<Connection> connected = connectFirst ? fixture->session() : nullptr;
