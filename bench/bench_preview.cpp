@@ -2,6 +2,7 @@
 // next to the time to produce every page. Run by hand: bench_preview [boxes] (default 200000)
 
 #include "BenchSupport.h"
+#include "OffscreenPlatform.h"
 #include "RuntimeDirectory.h"
 #include "ScopedInteraction.h"
 #include "PreEmbarqueModule.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     const RuntimeDirectory runtimeDirectory;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    OffscreenPlatform::quiet();
     const int boxes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
     BenchSupport::connectToLargeDay(boxes);
 

@@ -7,6 +7,7 @@
 #include "BenchSupport.h"
 #include "DataGrid.h"
 #include "DataGridHeader.h"
+#include "OffscreenPlatform.h"
 #include "PreEmbarqueModule.h"
 #include "Query.h"
 #include "RowSet.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
     const RuntimeDirectory runtimeDirectory;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    OffscreenPlatform::quiet();
     const int boxes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
     BenchSupport::connectToLargeDay(boxes);
     ScopedInteraction interaction;

@@ -7,6 +7,7 @@
 #include "DataGridHeader.h"
 #include "DataSetProvider.h"
 #include "DataSource.h"
+#include "OffscreenPlatform.h"
 #include "Query.h"
 #include "RowSet.h"
 #include "SubstituteDatabase.h"
@@ -89,6 +90,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        OffscreenPlatform::quiet();
         m_fixture = std::make_unique<SubstituteFixture>();
         QString sql;
         for (int i = 1; i <= 300; ++i) {

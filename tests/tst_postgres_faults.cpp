@@ -9,8 +9,9 @@
 #include "ConnectionParams.h"
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
-#include "Emulation.h"
 #include "DriverRegistry.h"
+#include "Emulation.h"
+#include "OffscreenPlatform.h"
 #include "PostgresDialect.h"
 #include "PostgresServer.h"
 #include "PreEmbarqueModule.h"
@@ -138,6 +139,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        OffscreenPlatform::quiet();
         if (pgDir().isEmpty())
             QSKIP("PREEMBARQUE_PG_DIR is not set: run through CTest, which starts the server first");
         m_dba = std::make_unique<Dba>();

@@ -4,6 +4,7 @@
 
 #include "DataSetProvider.h"
 #include "ErrorOf.h"
+#include "OffscreenPlatform.h"
 #include "Person.h"
 #include "Query.h"
 #include "Report.h"
@@ -129,6 +130,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        OffscreenPlatform::quiet();
         m_fixture = std::make_unique<SubstituteFixture>();
         QString sql;
         for (int i = 1; i <= 200; ++i)

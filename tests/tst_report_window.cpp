@@ -7,6 +7,7 @@
 #include "DeploymentSettings.h"
 #include "ErrorOf.h"
 #include "ModuleApplication.h"
+#include "OffscreenPlatform.h"
 #include "Person.h"
 #include "PreEmbarqueModule.h"
 #include "PreEmbarqueReportData.h"
@@ -69,6 +70,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        OffscreenPlatform::quiet();
         m_fixture = std::make_unique<SubstituteFixture>();
         m_day = QDate(2024, 3, 5);
         const QString day = m_day.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));

@@ -7,6 +7,7 @@
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
 #include "DriverRegistry.h"
+#include "OffscreenPlatform.h"
 #include "PreEmbarqueModule.h"
 #include "PreviewSeen.h"
 #include "ScopedInteraction.h"
@@ -84,6 +85,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        OffscreenPlatform::quiet();
         m_fixture = std::make_unique<SubstituteFixture>();
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
         // Two products: two code-list queries, one page each.

@@ -9,6 +9,7 @@
 #include "DataSource.h"
 #include "ErrorOf.h"
 #include "ConversionError.h"
+#include "OffscreenPlatform.h"
 #include "Person.h"
 #include "Query.h"
 #include "RowSet.h"
@@ -187,6 +188,7 @@ class SearchButtonTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        OffscreenPlatform::quiet();
         m_fixture = std::make_unique<SubstituteFixture>();
         m_fixture->db().exec(QStringLiteral(
             "INSERT INTO \"tarvo_ven.produto\" (sequencial_produto, descricao) VALUES (10, 'PICANHA'), (20, 'ALCATRA'),"

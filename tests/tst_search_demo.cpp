@@ -4,6 +4,7 @@
 
 #include "DemoDatabase.h"
 #include "DeploymentSettings.h"
+#include "OffscreenPlatform.h"
 #include "Person.h"
 #include "PreEmbarqueModule.h"
 #include "ScopedInteraction.h"
@@ -32,6 +33,7 @@ class SearchDemoTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        OffscreenPlatform::quiet();
         DemoDatabase::Options options;
         options.directory = m_dir.filePath(QStringLiteral("demo"));
         options.boxes = 100;

@@ -6,6 +6,7 @@
 #include "DataGridHeader.h"
 #include "DatabaseError.h"
 #include "HourglassCursor.h"
+#include "OffscreenPlatform.h"
 #include "Person.h"
 #include "Query.h"
 #include "RowSet.h"
@@ -94,6 +95,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        OffscreenPlatform::quiet();
         m_fixture = std::make_unique<SubstituteFixture>();
         SearchScript::loadDestinos(m_fixture->db(), 300);
         m_session = m_fixture->session();

@@ -8,6 +8,7 @@
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
 #include "HostForm.h"
+#include "OffscreenPlatform.h"
 #include "Person.h"
 #include "PreEmbarqueModule.h"
 #include "Query.h"
@@ -95,6 +96,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        OffscreenPlatform::quiet();
         m_fixture = std::make_unique<SubstituteFixture>();
         SearchScript::loadDestinos(m_fixture->db());
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));

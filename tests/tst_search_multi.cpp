@@ -7,6 +7,7 @@
 #include "DataGridHeader.h"
 #include "DeploymentSettings.h"
 #include "HostForm.h"
+#include "OffscreenPlatform.h"
 #include "Person.h"
 #include "PreEmbarqueModule.h"
 #include "Query.h"
@@ -171,6 +172,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        OffscreenPlatform::quiet();
         m_fixture = std::make_unique<SubstituteFixture>();
         SearchScript::loadDestinos(m_fixture->db());
         // This dialog's lists are read over the six destinations that have a sigla.
