@@ -2,7 +2,7 @@
 # against Debian's i386 libraries (multiarch, beside the machine's own), its programs and tests
 # run under qemu-i386. scripts/test.sh uses it as
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/i686-linux-gnu.cmake -DQT_DIR=$(bash scripts/qt5-dir.sh i386)
-# and scripts/install-deps.sh --i386 installs what it names.
+# and scripts/install-deps.sh installs what it names.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
@@ -23,8 +23,8 @@ set(CMAKE_FIND_ROOT_PATH /)
 set(CMAKE_IGNORE_PATH /usr/lib/x86_64-linux-gnu /usr/lib/x86_64-linux-gnu/cmake)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig)
 
-# Every test program runs under the emulator, and so does every program a test script starts.
-# This kernel could run them natively, but not every machine's does: kernels built without the
-# 32-bit layer, or booted with it off, and sandboxes that filter its system calls refuse them.
+# Every test program runs under the emulator, and so does every program a test script starts:
+# a kernel runs 32-bit programs only with its 32-bit layer built in and switched on, and many
+# CI machines' kernels and sandboxes have it off (this machine's answers "Exec format error").
 find_program(PREEMBARQUE_QEMU_I386 qemu-i386 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PREEMBARQUE_QEMU_I386})
