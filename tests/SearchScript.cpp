@@ -117,14 +117,16 @@ void SearchScript::perform(SearchDialog& d, const QString& step)
         QTRY_VERIFY(box->view()->isVisible());
     } else if (what == QLatin1String("listkey")) {
         // Where the window system leaves the keyboard with the dialog while a list is open (X11
-        // does), the key arrives at the box that opened the list.
+        // does), the key arrives at the dialog's focused widget: the box that opened the list.
         QComboBox* open = nullptr;
         for (QComboBox* box : d.findChildren<QComboBox*>()) {
             if (box->view()->isVisible())
                 open = box;
         }
         QVERIFY2(open, "no list is open");
-        QTest::keyClick(open, Qt::Key(keyNamed(arg)));
+        QWidget* focused = d.focusWidget();
+        QVERIFY2(focused == open, "the box that opened the list has the dialog's focus");
+        QTest::keyClick(focused, Qt::Key(keyNamed(arg)));
     } else if (what == QLatin1String("column")) {
         d.ComboBox1->setCurrentIndex(d.ComboBox1->findText(arg));
     } else if (what == QLatin1String("row") || what == QLatin1String("dclick")) {

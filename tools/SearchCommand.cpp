@@ -86,11 +86,9 @@ QString valueText(const QVariant& value)
 
 CommandLine searchCommandLine()
 {
-    using P = CommandLine::Presence;
-    return CommandLine(QStringLiteral("preembarque search"),
-                       QStringLiteral("Opens the search dialog over the query and prints the value of column --result of the row "
-                                      "confirmed; exits 1 when the dialog is cancelled. It needs a display, except with --screenshot."))
-        .value(QStringLiteral("connect"), QStringLiteral("FILE"), QStringLiteral("the connection text, as the host hands it over"), P::Required)
+    return connectedCommandLine(QStringLiteral("search"),
+                                QStringLiteral("Opens the search dialog over the query and prints the value of column --result of the row "
+                                             "confirmed; exits 1 when the dialog is cancelled. It needs a display, except with --screenshot."))
         .value(QStringLiteral("sql"), QStringLiteral("TEXT"), QStringLiteral("the query"))
         .value(QStringLiteral("sql-file"), QStringLiteral("FILE"), QStringLiteral("a file holding the query"))
         .exactlyOne({QStringLiteral("sql"), QStringLiteral("sql-file")})

@@ -12,11 +12,9 @@
 
 CommandLine searchDemoCommandLine()
 {
-    using P = CommandLine::Presence;
-    return CommandLine(QStringLiteral("preembarque search-demo"),
-                       QStringLiteral("Opens a window with a product code, its search button and description, CPF and CNPJ edits, "
-                                      "and the module's search dialogs. It needs a display, except with --screenshot."))
-        .value(QStringLiteral("connect"), QStringLiteral("FILE"), QStringLiteral("the connection text, as the host hands it over"), P::Required)
+    return connectedCommandLine(QStringLiteral("search-demo"),
+                                QStringLiteral("Opens a window with a product code, its search button and description, CPF and CNPJ edits, "
+                                             "and the module's search dialogs. It needs a display, except with --screenshot."))
         .value(QStringLiteral("produto"), QStringLiteral("N"), QStringLiteral("a product code looked up at the start"))
         .value(QStringLiteral("screenshot"), QStringLiteral("FILE"), QStringLiteral("writes a picture of the window instead of waiting for a person"));
 }

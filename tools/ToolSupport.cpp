@@ -24,6 +24,13 @@ QString readTextFile(const QString& path)
     return QString::fromLocal8Bit(file.readAll());
 }
 
+CommandLine connectedCommandLine(const QString& command, const QString& description)
+{
+    return CommandLine(QStringLiteral("preembarque ") + command, description)
+        .value(QStringLiteral("connect"), QStringLiteral("FILE"), QStringLiteral("the connection text, as the host hands it over"),
+               CommandLine::Presence::Required);
+}
+
 HostSession::HostSession(const QString& connectFile)
 {
     const QByteArray text = readTextFile(connectFile).toLocal8Bit();

@@ -13,6 +13,10 @@ QTextStream& err();
 
 QString readTextFile(const QString& path);
 
+// The command line of a tool command that logs on as the host: "preembarque COMMAND", its
+// --connect FILE declared first.
+CommandLine connectedCommandLine(const QString& command, const QString& description);
+
 // Loads the module and hands it a connection text, as the host does; releases it at the end.
 class HostSession
 {

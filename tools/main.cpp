@@ -47,8 +47,6 @@ const char* const usageNotes =
     "on the server; order and destination 0 (the default) mean all. Each command's --help\n"
     "describes its options.\n";
 
-const QString connectHelp = QStringLiteral("the connection text, as the host hands it over");
-
 // "1 order", "2 orders": a count with the word in the number it needs, digits in the locale's grouping.
 QString count(qint64 n, const char* one, const char* many)
 {
@@ -128,9 +126,8 @@ struct SummaryLine
 // list) and per destination, the orders invoiced at midnight with their boxes and weight.
 CommandLine summaryLine()
 {
-    return CommandLine(QStringLiteral("preembarque summary"),
-                       QStringLiteral("Orders, boxes and weight of a shipping day per company and destination, as the report sees them."))
-        .value(QStringLiteral("connect"), QStringLiteral("FILE"), connectHelp, CommandLine::Presence::Required)
+    return connectedCommandLine(QStringLiteral("summary"),
+                                QStringLiteral("Orders, boxes and weight of a shipping day per company and destination, as the report sees them."))
         .value(QStringLiteral("data"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the shipping day"), CommandLine::Presence::Required);
 }
 
@@ -217,8 +214,7 @@ struct ReportFilter
 CommandLine reportFilterLine(const QString& command, const QString& description)
 {
     using P = CommandLine::Presence;
-    return CommandLine(QStringLiteral("preembarque ") + command, description)
-        .value(QStringLiteral("connect"), QStringLiteral("FILE"), connectHelp, P::Required)
+    return connectedCommandLine(command, description)
         .value(QStringLiteral("data"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the shipping day"), P::Required);
 }
 
@@ -433,8 +429,7 @@ int report(const CommandLine& o)
 // The company or the destination list, one row a line, fields separated by tabs.
 CommandLine listLine(const QString& command, const QString& description)
 {
-    return CommandLine(QStringLiteral("preembarque ") + command, description)
-        .value(QStringLiteral("connect"), QStringLiteral("FILE"), connectHelp, CommandLine::Presence::Required);
+    return connectedCommandLine(command, description);
 }
 
 int list(const CommandLine& o, bool companies)
