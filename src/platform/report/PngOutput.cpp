@@ -3,6 +3,7 @@
 #include "AtomicFileWriter.h"
 #include "InOutError.h"
 #include "ReportPainter.h"
+#include "StagingLock.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,15 +23,6 @@ const char* const StagingTemplate = ".pages-XXXXXX";
 const char* const StagingPattern = ".pages-??????";
 // The file that says a private folder holds a whole set, and how many pages it has.
 const char* const WholeSet = "whole";
-
-// The lock file of a private folder, held by its run for as long as the run goes.
-std::unique_ptr<QLockFile> lockOf(const QString& staging)
-{
-    auto lock = std::make_unique<QLockFile>(QDir(staging).filePath(QStringLiteral(".lock")));
-    // Only a run that is gone leaves the folder to others, however long a live run takes.
-    lock->setStaleLockTime(0);
-    return lock;
-}
 
 void writeWhole(const QString& path, const QByteArray& bytes)
 {
@@ -82,7 +74,7 @@ PngOutput::PngOutput(const QString& folder, int dpi)
     m_staging = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QLatin1String(StagingTemplate)));
     if (!m_staging->isValid())
         throw InOutError(QStringLiteral("Cannot write in the folder %1: %2").arg(QDir::toNativeSeparators(folder), m_staging->errorString()));
-    m_lock = lockOf(m_staging->path());
+    m_lock = StagingLock::of(m_staging->path());
     if (!m_lock->tryLock(0))
         throw InOutError(QStringLiteral("Cannot write in the folder %1: another run took it").arg(QDir::toNativeSeparators(folder)));
 }
@@ -91,18 +83,10 @@ PngOutput::~PngOutput() = default;
 
 void PngOutput::recoverKilledRuns()
 {
-    const QDir folder(m_folder);
-    for (const QString& name : folder.entryList({QLatin1String(StagingPattern)}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString staging = folder.filePath(name);
-        const std::unique_ptr<QLockFile> lock = lockOf(staging);
-        // A run still writing holds its lock: its folder is its own.
-        if (!lock->tryLock(0))
-            continue;
+    StagingLock::sweep(m_folder, QLatin1String(StagingPattern), [this](const QString& staging) {
         if (QFileInfo::exists(QDir(staging).filePath(QLatin1String(WholeSet))))
             putInPlace(staging, m_folder);
-        lock->unlock();
-        QDir(staging).removeRecursively();
-    }
+    });
 }
 
 QString PngOutput::pageFileName(int number)

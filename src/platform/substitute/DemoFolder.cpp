@@ -1,6 +1,7 @@
 #include "DemoFolder.h"
 
 #include "AtomicFileWriter.h"
+#include "StagingLock.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -12,15 +13,6 @@ namespace {
 // The private folders' names: QTemporaryDir's template, and its pattern for a name filter.
 const char* const StagingTemplate = ".demo-XXXXXX";
 const char* const StagingPattern = ".demo-??????";
-
-// The lock file of a private folder, held by its run for as long as the run goes.
-std::unique_ptr<QLockFile> lockOf(const QString& staging)
-{
-    auto lock = std::make_unique<QLockFile>(QDir(staging).filePath(QStringLiteral(".lock")));
-    // Only a run that is gone leaves the folder to others, however long a live run takes.
-    lock->setStaleLockTime(0);
-    return lock;
-}
 
 } // namespace
 
@@ -40,7 +32,7 @@ DemoFolder::DemoFolder(const QString& directory)
         throw std::runtime_error(QStringLiteral("Cannot write in the folder %1: %2")
                                      .arg(QDir::toNativeSeparators(m_dir.absolutePath()), m_staging->errorString())
                                      .toStdString());
-    m_lock = lockOf(m_staging->path());
+    m_lock = StagingLock::of(m_staging->path());
     if (!m_lock->tryLock(0))
         throw std::runtime_error(QStringLiteral("Cannot write in the folder %1: another run took it.")
                                      .arg(QDir::toNativeSeparators(m_dir.absolutePath()))
@@ -51,17 +43,8 @@ DemoFolder::~DemoFolder() = default;
 
 void DemoFolder::removeAbandonedStaging()
 {
-    const QStringList abandoned = m_dir.entryList({QLatin1String(StagingPattern)}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : abandoned) {
-        const QString staging = m_dir.absoluteFilePath(name);
-        const std::unique_ptr<QLockFile> lock = lockOf(staging);
-        // A run still writing holds its lock; the folder of one that is gone is this program's
-        // own leftover.
-        if (lock->tryLock(0)) {
-            lock->unlock();
-            QDir(staging).removeRecursively();
-        }
-    }
+    // The folder of a run that is gone is this program's own leftover.
+    StagingLock::sweep(m_dir.absolutePath(), QLatin1String(StagingPattern));
 }
 
 QString DemoFolder::finalPath(const QString& name) const
