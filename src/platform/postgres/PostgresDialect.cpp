@@ -256,6 +256,9 @@ void PostgresDialect::setRole(QSqlDatabase& db, const QString& role, const QStri
     if (!db.transaction())
         throw error(db.lastError());
     try {
+        // Another logon of the same login that stopped inside this transaction holds the
+        // membership: wait for it no longer than for a connect, then the server says what waits.
+        run(db, QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(DeploymentSettings::load().connectTimeoutSeconds()));
         run(db, QStringLiteral("SELECT oracle_bridge.enable_role(%1, %2)").arg(quotedLiteral(role), quotedLiteral(proof)));
         run(db, QStringLiteral("SET ROLE %1").arg(PostgresForms::quoted(role)));
         run(db, QStringLiteral("SELECT oracle_bridge.end_enable_role(%1)").arg(quotedLiteral(role)));
