@@ -100,9 +100,13 @@ public:
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         if (!q.exec(QStringLiteral("SELECT salt, nonce FROM oracle_bridge.role_challenge('TARVO_USER')")) || !q.next())
             return QStringLiteral("error: ") + q.lastError().databaseText();
-        const QByteArray verifier = QCryptographicHash::hash((q.value(0).toString() + rolePassword).toUtf8(), QCryptographicHash::Sha256).toHex();
-        const QByteArray proof = QCryptographicHash::hash(q.value(1).toString().toUtf8() + verifier, QCryptographicHash::Sha256).toHex();
-        return run(QStringLiteral("SELECT oracle_bridge.enable_role('TARVO_USER', '%1')").arg(QString::fromLatin1(proof)));
+        const QByteArray key = QCryptographicHash::hash((q.value(0).toString() + rolePassword).toUtf8(), QCryptographicHash::Sha256);
+        const QByteArray mask = QCryptographicHash::hash(q.value(1).toString().toUtf8() + QCryptographicHash::hash(key, QCryptographicHash::Sha256),
+                                                         QCryptographicHash::Sha256);
+        QByteArray proof = key;
+        for (int i = 0; i < proof.size(); ++i)
+            proof[i] = static_cast<char>(key[i] ^ mask[i]);
+        return run(QStringLiteral("SELECT oracle_bridge.enable_role('TARVO_USER', '%1')").arg(QString::fromLatin1(proof.toHex())));
     }
 
 private:
@@ -587,6 +591,35 @@ private Q_SLOTS:
         QVERIFY2(withOld.startsWith(QLatin1String("error: ORA-01979: missing or invalid password for role 'TARVO_USER'")), qPrintable(withOld));
         QCOMPARE(withNew, QString());
         QCOMPARE(stillReads, QStringLiteral("true"));
+    }
+
+    // Whoever reads the verifier (a dump, a superuser's session) cannot take the role with it: the
+    // proof needs the key the verifier is the hash of.
+    void verifierAloneRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the verifier as the key") << "masked";
+        QTest::newRow("the verifier hashed with the nonce") << "hashed";
+    }
+
+    void verifierAloneRefused()
+    {
+        QFETCH(QString, how);
+        const QByteArray verifier =
+            QByteArray::fromHex(admin(QStringLiteral("SELECT verifier FROM oracle_bridge.role_password WHERE role = 'TARVO_USER'")).toLatin1());
+        QCOMPARE(verifier.size(), 32);
+        RawSession session(m_admin, m_demo.value(QStringLiteral("USER NAME")).toUpper(), m_demo.value(QStringLiteral("PASSWORD")));
+        const QString nonce = session.run(QStringLiteral("SELECT nonce FROM oracle_bridge.role_challenge('TARVO_USER')"));
+        QByteArray proof = QCryptographicHash::hash(nonce.toUtf8() + verifier, QCryptographicHash::Sha256);
+        if (how == QLatin1String("masked")) {
+            const QByteArray mask = QCryptographicHash::hash(nonce.toUtf8() + QCryptographicHash::hash(verifier, QCryptographicHash::Sha256),
+                                                             QCryptographicHash::Sha256);
+            for (int i = 0; i < proof.size(); ++i)
+                proof[i] = static_cast<char>(verifier[i] ^ mask[i]);
+        }
+        const QString taken =
+            session.run(QStringLiteral("SELECT oracle_bridge.enable_role('TARVO_USER', '%1')").arg(QString::fromLatin1(proof.toHex())));
+        QVERIFY2(taken.startsWith(QLatin1String("error: ORA-01979: missing or invalid password for role 'TARVO_USER'")), qPrintable(taken));
     }
 
     // A session of the login stopped between the proof and its commit (a client paused, a

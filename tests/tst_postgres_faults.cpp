@@ -349,6 +349,7 @@ private Q_SLOTS:
         QCOMPARE(m_dba->run(QStringLiteral("SELECT count(*) FROM oracle_bridge.role_challenge c JOIN pg_stat_activity a ON a.pid = c.pid"
                                            " WHERE a.usename = 'DEMO'")),
                  QStringLiteral("0"));
+        QCOMPARE(m_dba->run(QStringLiteral("SELECT count(*) FROM oracle_bridge.role_enabling")), QStringLiteral("0"));
         QCOMPARE(m_dba->run(QStringLiteral("SELECT current_setting('tarvo.empresa', true)")), QString());
     }
 };

@@ -137,8 +137,8 @@ void PostgresServer::installContract(const ConnectionParams& admin, const QStrin
     const QString sql = QString::fromUtf8(script.readAll());
     const QByteArray salt = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
         + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-    const QString verifier = QString::fromLatin1(
-        QCryptographicHash::hash(salt + rolePassword.toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString verifier = QString::fromLatin1(QCryptographicHash::hash(
+        QCryptographicHash::hash(salt + rolePassword.toUtf8(), QCryptographicHash::Sha256), QCryptographicHash::Sha256).toHex());
     AdminSession session(admin);
     session.transaction([&] {
         session.run(sql);

@@ -122,7 +122,10 @@ REVOKE ALL ON "TARVO"."USUARIO_EMPRESA" FROM PUBLIC;
 GRANT SELECT ON "TARVO"."USUARIO_EMPRESA" TO "TARVO_ADMIN";
 
 -- Role passwords: a salted verifier, never the password. A session asks for a one-time challenge
--- and proves it knows the password with sha256(nonce || sha256(salt || password)).
+-- and proves it knows the key K = sha256(salt || password) by sending K masked with
+-- sha256(nonce || verifier); the verifier is sha256(K). Neither the verifier (in a dump, or read
+-- by whoever gets at this table) nor a logged proof, without the other and the nonce, lets anyone
+-- take the role.
 CREATE TABLE IF NOT EXISTS oracle_bridge.role_password (
   role name NOT NULL PRIMARY KEY,
   salt text NOT NULL,
@@ -167,13 +170,18 @@ AS $$
 DECLARE
   v_nonce text;
   v_verifier text;
+  v_key bytea;
 BEGIN
   SELECT c.nonce INTO v_nonce FROM oracle_bridge.role_challenge c
    WHERE c.pid = pg_backend_pid() AND c.role = p_role AND c.backend_start = oracle_bridge.backend_start();
   DELETE FROM oracle_bridge.role_challenge WHERE pid = pg_backend_pid();
   SELECT r.verifier INTO v_verifier FROM oracle_bridge.role_password r WHERE r.role = p_role;
-  IF v_nonce IS NULL OR v_verifier IS NULL OR p_proof IS NULL
-     OR p_proof <> encode(sha256(convert_to(v_nonce || v_verifier, 'UTF8')), 'hex') THEN
+  IF v_nonce IS NOT NULL AND v_verifier IS NOT NULL AND p_proof ~ '^[0-9a-f]{64}$' THEN
+    SELECT decode(string_agg(lpad(to_hex(get_byte(decode(p_proof, 'hex'), i) # get_byte(s.mask, i)), 2, '0'), '' ORDER BY i), 'hex')
+      INTO v_key
+      FROM (SELECT sha256(convert_to(v_nonce, 'UTF8') || decode(v_verifier, 'hex')) AS mask) s, generate_series(0, 31) i;
+  END IF;
+  IF v_key IS NULL OR encode(sha256(v_key), 'hex') <> v_verifier THEN
     RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', p_role USING ERRCODE = '28P01';
   END IF;
   -- Another session of the login between its enable_role and its commit holds the membership's
