@@ -90,8 +90,9 @@ public:
     QString run(const QString& sql)
     {
         QSqlQuery q(QSqlDatabase::database(m_name, false));
+        static const QRegularExpression severity(QStringLiteral("^ERROR:\\s*"));
         if (!q.exec(sql))
-            return QStringLiteral("error: ") + q.lastError().databaseText();
+            return QStringLiteral("error: ") + q.lastError().databaseText().section(QLatin1Char('\n'), 0, 0).remove(severity);
         return q.next() ? q.value(0).toString() : QString();
     }
     // What the module sends to take the role, up to the membership: the challenge, the proof.
@@ -106,7 +107,7 @@ public:
         QByteArray proof = key;
         for (int i = 0; i < proof.size(); ++i)
             proof[i] = static_cast<char>(key[i] ^ mask[i]);
-        return run(QStringLiteral("SELECT oracle_bridge.enable_role('TARVO_USER', '%1')").arg(QString::fromLatin1(proof.toHex())));
+        return run(QStringLiteral("SELECT 'enabled' FROM oracle_bridge.enable_role('TARVO_USER', '%1')").arg(QString::fromLatin1(proof.toHex())));
     }
 
 private:
@@ -511,15 +512,17 @@ private Q_SLOTS:
         QFETCH(QString, named);
         QCOMPARE(admin(plant), QString());
         const QString rolePassword = DeploymentSettings::load().rolePassword();
+        const QString saltQuery = QStringLiteral("SELECT salt FROM oracle_bridge.role_password WHERE role = 'TARVO_USER'");
+        const QString salt = admin(saltQuery);
         const QString text = errorOf([&] { PostgresServer::installContract(m_admin, rolePassword); });
-        const QString kept = admin(QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname = 'planted'"));
+        const QString saltAfter = admin(saltQuery);
         admin(QStringLiteral("DROP FUNCTION IF EXISTS public.planted(); DROP SCHEMA IF EXISTS shared_area;"
                              " REVOKE EXECUTE ON FUNCTION dbms_alert.signal(text, text) FROM \"TARVO_USER\""));
         if (named.isEmpty()) {
             QCOMPARE(text, QString());
         } else {
             QVERIFY2(text.startsWith(QLatin1String("ORA-01031: insufficient privileges")) && text.contains(named), qPrintable(text));
-            QCOMPARE(kept, QStringLiteral("1"));
+            QCOMPARE(saltAfter, salt); // every install sets a new one: this one changed nothing
         }
         QCOMPARE(errorOf([&] { PostgresServer::installContract(m_admin, rolePassword); }), QString());
     }
@@ -578,8 +581,10 @@ private Q_SLOTS:
         const QString changed = QStringLiteral("ZYXWVUTSRQPONMLKJIHGFEDCBA987");
         RawSession proved(m_admin, login, password);
         for (const QString& sql : {QStringLiteral("BEGIN"), QStringLiteral("enable"), QStringLiteral("SET ROLE \"TARVO_USER\""),
-                                   QStringLiteral("SELECT oracle_bridge.end_enable_role('TARVO_USER')"), QStringLiteral("COMMIT")})
-            QCOMPARE(sql == QLatin1String("enable") ? proved.enableRole(old) : proved.run(sql), QString());
+                                   QStringLiteral("SELECT oracle_bridge.end_enable_role('TARVO_USER')"), QStringLiteral("COMMIT")}) {
+            const QString result = sql == QLatin1String("enable") ? proved.enableRole(old) : proved.run(sql);
+            QVERIFY2(!result.startsWith(QLatin1String("error: ")), qPrintable(result));
+        }
         QCOMPARE(errorOf([&] { PostgresServer::installContract(m_admin, changed); }), QString());
         RawSession next(m_admin, login, password);
         const QString withOld = next.enableRole(old);
@@ -589,7 +594,7 @@ private Q_SLOTS:
         const QString stillReads = proved.run(QStringLiteral("SELECT count(*) > 0 FROM \"TARVO_VEN\".\"PEDIDO\""));
         QCOMPARE(errorOf([&] { PostgresServer::installContract(m_admin, old); }), QString());
         QVERIFY2(withOld.startsWith(QLatin1String("error: ORA-01979: missing or invalid password for role 'TARVO_USER'")), qPrintable(withOld));
-        QCOMPARE(withNew, QString());
+        QCOMPARE(withNew, QStringLiteral("enabled"));
         QCOMPARE(stillReads, QStringLiteral("true"));
     }
 
@@ -630,7 +635,7 @@ private Q_SLOTS:
         const QString login = m_demo.value(QStringLiteral("USER NAME")).toUpper();
         RawSession stuck(m_admin, login, m_demo.value(QStringLiteral("PASSWORD")));
         QCOMPARE(stuck.run(QStringLiteral("BEGIN")), QString());
-        QCOMPARE(stuck.enableRole(DeploymentSettings::load().rolePassword()), QString());
+        QCOMPARE(stuck.enableRole(DeploymentSettings::load().rolePassword()), QStringLiteral("enabled"));
         QTemporaryDir dir;
         const QByteArray settings = qgetenv(DeploymentSettings::EnvironmentVariable);
         qputenv(DeploymentSettings::EnvironmentVariable,

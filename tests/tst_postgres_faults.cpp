@@ -281,9 +281,9 @@ private Q_SLOTS:
         QTest::newRow("every message with its statement")
             << QStringList{QStringLiteral("log_min_messages=debug5"), QStringLiteral("log_min_error_statement=debug5")}
             << "oracle_bridge.enable_role";
-        QTest::newRow("auto_explain, nested statements and parameters too")
+        QTest::newRow("auto_explain, nested statements too")
             << QStringList{QStringLiteral("session_preload_libraries=auto_explain"), QStringLiteral("auto_explain.log_min_duration=0"),
-                           QStringLiteral("auto_explain.log_nested_statements=on"), QStringLiteral("auto_explain.log_verbose=on")},
+                           QStringLiteral("auto_explain.log_nested_statements=on"), QStringLiteral("auto_explain.log_verbose=on")}
             << "Query Text: SELECT oracle_bridge.enable_role";
         QTest::newRow("parse trees and plans")
             << QStringList{QStringLiteral("debug_print_parse=on"), QStringLiteral("debug_print_plan=on")} << ":commandType";

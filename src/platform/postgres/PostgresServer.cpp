@@ -141,7 +141,10 @@ void PostgresServer::installContract(const ConnectionParams& admin, const QStrin
         QCryptographicHash::hash(salt + rolePassword.toUtf8(), QCryptographicHash::Sha256), QCryptographicHash::Sha256).toHex());
     AdminSession session(admin);
     session.transaction([&] {
-        session.run(sql);
+        // One statement: the driver reads the first result of a text of many statements, and an
+        // error further on (a missing extension, a database the contract refuses) would show
+        // only as the next statement's "transaction is aborted".
+        session.run(QStringLiteral("DO $contract$ BEGIN EXECUTE %1; END $contract$").arg(literal(sql)));
         session.run(QStringLiteral("INSERT INTO oracle_bridge.role_password (role, salt, verifier) VALUES ('TARVO_USER', %1, %2)"
                                    " ON CONFLICT (role) DO UPDATE SET salt = excluded.salt, verifier = excluded.verifier")
                         .arg(literal(QString::fromLatin1(salt)), literal(verifier)));
