@@ -55,9 +55,9 @@ public:
         db.setUserName(params.value(QStringLiteral("USER NAME")));
         db.setPassword(params.value(QStringLiteral("PASSWORD")));
         // Verifiers are sent in this session: whatever an administrator has the server log for
-        // tuning or auditing, this session's statements, their plans and parameters stay out
-        // of it from the first one on (set at the connect, above the server's and the
-        // database's settings).
+        // tuning or auditing, this session's statements, their plans, parameters and messages
+        // stay out of it from the first one on (set at the connect, above the server's and the
+        // database's settings; its errors reach the program, which reports them).
         db.setConnectOptions(QStringLiteral(
             "connect_timeout=10;application_name=preembarque-admin;options='"
             "-c log_statement=none -c log_duration=off -c log_min_duration_statement=-1 -c log_min_duration_sample=-1"
