@@ -1,18 +1,24 @@
 // The module's data layer on a real PostgreSQL server, started by the test command with the demo
 // day written into it and into a substitute database file (scripts/pg-server.sh): the session
 // set-up, the search dialogs' statements, the bridge's refusals and a lost session. Only where
-// the two servers could differ; the rest is tested on the substitute server.
+// the two servers could differ; the rest is tested on the substitute server. And the contract
+// against its own logins: no way to another role's rights, the role held by no login beyond the
+// transaction that proves its password, no logon held up by another one that stopped.
 
 #include "Connection.h"
 #include "ConnectionParams.h"
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
 #include "PostgresServer.h"
+#include "ScramVerifier.h"
 #include "SubstituteFixture.h"
 #include "SubstituteServer.h"
 #include "TGlobal_Library.h"
 #include "UtcDateTime.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,6 +56,75 @@ QString marked(const QString& sql, const QString& where, const QString& order = 
 {
     return QStringLiteral("SELECT * FROM (\n") + sql + QStringLiteral("\n)\n/* Clausula WHERE */\n") + where
         + QStringLiteral("\n/* Clausula ORDER BY */\n") + order;
+}
+
+// A session of its own on the server, outside the module, as a hostile or careless client has it.
+class RawSession
+{
+public:
+    RawSession(const ConnectionParams& server, const QString& user, const QString& password)
+    {
+        static int counter = 0;
+        m_name = QStringLiteral("raw-%1").arg(++counter);
+        const QString address = server.value(QStringLiteral("SERVER NAME"));
+        const QStringList hostPort = address.mid(2).section(QLatin1Char('/'), 0, 0).split(QLatin1Char(':'));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(hostPort[0]);
+        db.setPort(hostPort[1].toInt());
+        db.setDatabaseName(address.section(QLatin1Char('/'), -1));
+        db.setUserName(user);
+        db.setPassword(password);
+        if (!db.open())
+            m_openError = db.lastError().text();
+    }
+    ~RawSession()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    RawSession(const RawSession&) = delete;
+    RawSession& operator=(const RawSession&) = delete;
+
+    QString openError() const { return m_openError; }
+    // The first value of the first row, or "error: " and the server's message.
+    QString run(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        static const QRegularExpression severity(QStringLiteral("^ERROR:\\s*"));
+        if (!q.exec(sql))
+            return QStringLiteral("error: ") + q.lastError().databaseText().section(QLatin1Char('\n'), 0, 0).remove(severity);
+        return q.next() ? q.value(0).toString() : QString();
+    }
+    // What the module sends to take the role, up to the membership: the challenge, the proof.
+    QString enableRole(const QString& rolePassword)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (!q.exec(QStringLiteral("SELECT salt, nonce FROM oracle_bridge.role_challenge('TARVO_USER')")) || !q.next())
+            return QStringLiteral("error: ") + q.lastError().databaseText();
+        const QByteArray key = QCryptographicHash::hash((q.value(0).toString() + rolePassword).toUtf8(), QCryptographicHash::Sha256);
+        const QByteArray mask = QCryptographicHash::hash(q.value(1).toString().toUtf8() + QCryptographicHash::hash(key, QCryptographicHash::Sha256),
+                                                         QCryptographicHash::Sha256);
+        QByteArray proof = key;
+        for (int i = 0; i < proof.size(); ++i)
+            proof[i] = static_cast<char>(key[i] ^ mask[i]);
+        return run(QStringLiteral("SELECT 'enabled' FROM oracle_bridge.enable_role('TARVO_USER', '%1')").arg(QString::fromLatin1(proof.toHex())));
+    }
+
+private:
+    QString m_name;
+    QString m_openError;
+};
+
+// A copy of the demo's settings with some lines added (later lines win), owner only.
+QString settingsWith(const QTemporaryDir& dir, const QByteArray& lines)
+{
+    QFile demo(pgDir() + QStringLiteral("/demo/preembarque.conf"));
+    QFile file(dir.filePath(QStringLiteral("preembarque.conf")));
+    if (!demo.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly))
+        return QString();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(demo.readAll() + "\n" + lines);
+    return file.fileName();
 }
 
 } // namespace
@@ -326,6 +401,258 @@ private Q_SLOTS:
         QCOMPARE(SubstituteFixture::rows(c, QStringLiteral("select TARVO.PKG_TARVO.Get_Empresa from dual")), QStringLiteral("105"));
         // The other sessions this test ended come back the same way.
         m_pg->DBXConnection->close();
+    }
+
+    // A password's verifier made on the client is the server's own for the same salt: SASLprep
+    // included, so that every login keeps its password when an administrator sets it.
+    void scramVerifier_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("ASCII, as it is") << QStringLiteral("pencil 'x' \\ $$ --");
+        QTest::newRow("accents") << QString::fromUtf8("pässwörd-ÇÃO");
+        QTest::newRow("a decomposed accent, normalised") << QString::fromUtf8("Jose\xCC\x81");
+        QTest::newRow("compatibility forms, normalised") << QString::fromUtf8("\xE2\x85\xA8 \xEF\xAC\x81");
+        QTest::newRow("a non-ASCII space and a soft hyphen, mapped") << QString::fromUtf8("a\xC2\xA0" "b\xC2\xAD" "c");
+        QTest::newRow("private use: prohibited, the bytes as they are") << QString::fromUtf8("\xEE\x80\x80x");
+        QTest::newRow("right to left") << QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
+        QTest::newRow("right to left with left to right: prohibited") << QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" "abc");
+        QTest::newRow("assigned after Unicode 3.2: prohibited") << QString::fromUtf8("x\xF0\x9F\x98\x80");
+    }
+
+    void scramVerifier()
+    {
+        QFETCH(QString, password);
+        QString quoted = password;
+        quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+        admin(QStringLiteral("DROP ROLE IF EXISTS \"SCRAM_TEST\""));
+        QCOMPARE(admin(QStringLiteral("CREATE ROLE \"SCRAM_TEST\" PASSWORD '%1'").arg(quoted)), QString());
+        const QString stored = admin(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = 'SCRAM_TEST'"));
+        admin(QStringLiteral("DROP ROLE \"SCRAM_TEST\""));
+        static const QRegularExpression form(QStringLiteral("^SCRAM-SHA-256\\$4096:([^$]+)\\$"));
+        const QRegularExpressionMatch m = form.match(stored);
+        QVERIFY2(m.hasMatch(), qPrintable(stored));
+        QCOMPARE(ScramVerifier::make(password, QByteArray::fromBase64(m.captured(1).toLatin1()), ScramVerifier::Iterations), stored);
+    }
+
+    // A login runs its own code as the superuser through orafce's dbms_alert.signal, a SECURITY
+    // DEFINER function without a fixed search_path that writes into "ora_alerts": a temporary
+    // table of that name with a trigger. The server refuses it at the step named.
+    void escalation_data()
+    {
+        QTest::addColumn<bool>("temporaryTables"); // an administrator let the login create them
+        QTest::addColumn<bool>("asRole");
+        QTest::addColumn<QString>("refusedAt");
+        QTest::newRow("a login") << false << false << "CREATE TEMP TABLE";
+        QTest::newRow("a login allowed temporary tables") << true << false << "dbms_alert.signal";
+        QTest::newRow("the role, with the login's temporary table") << true << true << "dbms_alert.signal";
+    }
+
+    void escalation()
+    {
+        QFETCH(bool, temporaryTables);
+        QFETCH(bool, asRole);
+        QFETCH(QString, refusedAt);
+        const QString database = m_admin.value(QStringLiteral("SERVER NAME")).section(QLatin1Char('/'), -1);
+        // A login with no company and no role password, added as pg-install adds one.
+        PostgresServer::addLogin(m_admin, QStringLiteral("intruso"), QStringLiteral("Intruso-1"));
+        if (temporaryTables)
+            QCOMPARE(admin(QStringLiteral("GRANT TEMP ON DATABASE %1 TO \"INTRUSO\"").arg(database)), QString());
+        QStringList steps{QStringLiteral("CREATE TEMP TABLE ora_alerts (event text, message text)"),
+                          QStringLiteral("CREATE FUNCTION pg_temp.steal() RETURNS trigger LANGUAGE plpgsql AS"
+                                         " $$ BEGIN RAISE EXCEPTION 'ran as %', current_user; END $$"),
+                          QStringLiteral("CREATE TRIGGER steal BEFORE INSERT ON pg_temp.ora_alerts FOR EACH ROW EXECUTE FUNCTION pg_temp.steal()")};
+        if (asRole)
+            steps << QStringLiteral("BEGIN") << QStringLiteral("enable") << QStringLiteral("SET ROLE \"TARVO_USER\"")
+                  << QStringLiteral("SELECT oracle_bridge.end_enable_role('TARVO_USER')") << QStringLiteral("COMMIT");
+        steps << QStringLiteral("SELECT dbms_alert.signal('x', 'y')");
+        QString step, error;
+        {
+            RawSession intruder(m_admin, QStringLiteral("INTRUSO"), QStringLiteral("Intruso-1"));
+            QCOMPARE(intruder.openError(), QString()); // the verifier made on the client lets the login in
+            for (const QString& s : steps) {
+                const QString result = s == QLatin1String("enable") ? intruder.enableRole(DeploymentSettings::load().rolePassword())
+                                                                    : intruder.run(s);
+                if (result.startsWith(QLatin1String("error: "))) {
+                    step = s;
+                    error = result;
+                    break;
+                }
+            }
+        }
+        admin(QStringLiteral("REVOKE TEMP ON DATABASE %1 FROM \"INTRUSO\"").arg(database));
+        admin(QStringLiteral("DROP ROLE \"INTRUSO\""));
+        QVERIFY2(step.contains(refusedAt), qPrintable(step + QLatin1String(": ") + error));
+        QVERIFY2(error.contains(QLatin1String("permission denied")), qPrintable(error));
+    }
+
+    // pg-install refuses a database where a login may run a SECURITY DEFINER function without a
+    // fixed search_path, naming the function, and leaves it as it was.
+    void unsafeDefiner_data()
+    {
+        QTest::addColumn<QString>("plant");
+        QTest::addColumn<QString>("named"); // empty: the install goes through
+        const QString definer = QStringLiteral("CREATE FUNCTION public.planted() RETURNS int LANGUAGE sql SECURITY DEFINER %1 AS 'SELECT 1'");
+        QTest::newRow("no search_path") << definer.arg(QString()) << "public.planted()";
+        QTest::newRow("pg_temp first") << definer.arg(QStringLiteral("SET search_path = pg_temp, pg_catalog")) << "public.planted()";
+        QTest::newRow("no pg_temp, searched first then") << definer.arg(QStringLiteral("SET search_path = pg_catalog")) << "public.planted()";
+        QTest::newRow("a schema every login writes into")
+            << QStringLiteral("CREATE SCHEMA shared_area; GRANT CREATE ON SCHEMA shared_area TO PUBLIC; ")
+                   + definer.arg(QStringLiteral("SET search_path = shared_area, pg_temp"))
+            << "public.planted()";
+        QTest::newRow("orafce's signal granted to the role")
+            << QStringLiteral("GRANT EXECUTE ON FUNCTION dbms_alert.signal(text, text) TO \"TARVO_USER\"") << "dbms_alert.signal(";
+        QTest::newRow("a fixed search_path") << definer.arg(QStringLiteral("SET search_path = pg_catalog, pg_temp")) << QString();
+        QTest::newRow("no login may run it")
+            << definer.arg(QString()) + QStringLiteral("; REVOKE EXECUTE ON FUNCTION public.planted() FROM PUBLIC") << QString();
+    }
+
+    void unsafeDefiner()
+    {
+        QFETCH(QString, plant);
+        QFETCH(QString, named);
+        QCOMPARE(admin(plant), QString());
+        const QString rolePassword = DeploymentSettings::load().rolePassword();
+        const QString saltQuery = QStringLiteral("SELECT salt FROM oracle_bridge.role_password WHERE role = 'TARVO_USER'");
+        const QString salt = admin(saltQuery);
+        const QString text = errorOf([&] { PostgresServer::installContract(m_admin, rolePassword); });
+        const QString saltAfter = admin(saltQuery);
+        admin(QStringLiteral("DROP FUNCTION IF EXISTS public.planted(); DROP SCHEMA IF EXISTS shared_area;"
+                             " REVOKE EXECUTE ON FUNCTION dbms_alert.signal(text, text) FROM \"TARVO_USER\""));
+        if (named.isEmpty()) {
+            QCOMPARE(text, QString());
+        } else {
+            QVERIFY2(text.startsWith(QLatin1String("ORA-01031: insufficient privileges")) && text.contains(named), qPrintable(text));
+            QCOMPARE(saltAfter, salt); // every install sets a new one: this one changed nothing
+        }
+        QCOMPARE(errorOf([&] { PostgresServer::installContract(m_admin, rolePassword); }), QString());
+    }
+
+    // The role is held by the session that proved its password, never by the login: a client
+    // that leaves out the ending function, or checks the constraints early, keeps nothing.
+    void roleNotKept_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("sessionRole"); // the session's role afterwards
+        const QString begin = QStringLiteral("BEGIN");
+        const QString commit = QStringLiteral("COMMIT");
+        const QString setRole = QStringLiteral("SET ROLE \"TARVO_USER\"");
+        const QString immediate = QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE");
+        QTest::newRow("commit without the ending function") << QStringList{begin} << QStringList{commit} << "DEMO";
+        QTest::newRow("the role set, commit without the ending function") << QStringList{begin} << QStringList{setRole, commit} << "DEMO";
+        QTest::newRow("outside a transaction") << QStringList() << QStringList() << "DEMO";
+        QTest::newRow("constraints checked at once, before") << QStringList{begin, immediate} << QStringList{commit} << "DEMO";
+        QTest::newRow("constraints checked at once, after") << QStringList{begin} << QStringList{immediate, commit} << "DEMO";
+        QTest::newRow("in a released savepoint") << QStringList{begin, QStringLiteral("SAVEPOINT s")}
+                                                 << QStringList{QStringLiteral("RELEASE SAVEPOINT s"), commit} << "DEMO";
+        QTest::newRow("as the module does it")
+            << QStringList{begin} << QStringList{setRole, QStringLiteral("SELECT oracle_bridge.end_enable_role('TARVO_USER')"), commit}
+            << "TARVO_USER";
+    }
+
+    void roleNotKept()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QString, sessionRole);
+        const QString login = m_demo.value(QStringLiteral("USER NAME")).toUpper();
+        const QString password = m_demo.value(QStringLiteral("PASSWORD"));
+        RawSession session(m_admin, login, password);
+        for (const QString& sql : before)
+            session.run(sql);
+        session.enableRole(DeploymentSettings::load().rolePassword());
+        for (const QString& sql : after)
+            session.run(sql);
+        session.run(QStringLiteral("ROLLBACK"));
+        QCOMPARE(session.run(QStringLiteral("SELECT current_user")), sessionRole);
+        QCOMPARE(admin(QStringLiteral("SELECT pg_has_role('%1', 'TARVO_USER', 'MEMBER')").arg(login)), QStringLiteral("false"));
+        RawSession next(m_admin, login, password);
+        const QString taken = next.run(QStringLiteral("SET ROLE \"TARVO_USER\""));
+        QVERIFY2(taken.startsWith(QLatin1String("error: permission denied")), qPrintable(taken));
+    }
+
+    // A new role password binds every new session at once; a session that proved the old one
+    // keeps its role for its own life.
+    void changedRolePassword()
+    {
+        const QString login = m_demo.value(QStringLiteral("USER NAME")).toUpper();
+        const QString password = m_demo.value(QStringLiteral("PASSWORD"));
+        const QString old = DeploymentSettings::load().rolePassword();
+        const QString changed = QStringLiteral("ZYXWVUTSRQPONMLKJIHGFEDCBA987");
+        RawSession proved(m_admin, login, password);
+        for (const QString& sql : {QStringLiteral("BEGIN"), QStringLiteral("enable"), QStringLiteral("SET ROLE \"TARVO_USER\""),
+                                   QStringLiteral("SELECT oracle_bridge.end_enable_role('TARVO_USER')"), QStringLiteral("COMMIT")}) {
+            const QString result = sql == QLatin1String("enable") ? proved.enableRole(old) : proved.run(sql);
+            QVERIFY2(!result.startsWith(QLatin1String("error: ")), qPrintable(result));
+        }
+        QCOMPARE(errorOf([&] { PostgresServer::installContract(m_admin, changed); }), QString());
+        RawSession next(m_admin, login, password);
+        const QString withOld = next.enableRole(old);
+        next.run(QStringLiteral("BEGIN"));
+        const QString withNew = next.enableRole(changed);
+        next.run(QStringLiteral("ROLLBACK"));
+        const QString stillReads = proved.run(QStringLiteral("SELECT count(*) > 0 FROM \"TARVO_VEN\".\"PEDIDO\""));
+        QCOMPARE(errorOf([&] { PostgresServer::installContract(m_admin, old); }), QString());
+        QVERIFY2(withOld.startsWith(QLatin1String("error: ORA-01979: missing or invalid password for role 'TARVO_USER'")), qPrintable(withOld));
+        QCOMPARE(withNew, QStringLiteral("enabled"));
+        QCOMPARE(stillReads, QStringLiteral("true"));
+    }
+
+    // Whoever reads the verifier (a dump, a superuser's session) cannot take the role with it: the
+    // proof needs the key the verifier is the hash of.
+    void verifierAloneRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the verifier as the key") << "masked";
+        QTest::newRow("the verifier hashed with the nonce") << "hashed";
+    }
+
+    void verifierAloneRefused()
+    {
+        QFETCH(QString, how);
+        const QByteArray verifier =
+            QByteArray::fromHex(admin(QStringLiteral("SELECT verifier FROM oracle_bridge.role_password WHERE role = 'TARVO_USER'")).toLatin1());
+        QCOMPARE(verifier.size(), 32);
+        RawSession session(m_admin, m_demo.value(QStringLiteral("USER NAME")).toUpper(), m_demo.value(QStringLiteral("PASSWORD")));
+        const QString nonce = session.run(QStringLiteral("SELECT nonce FROM oracle_bridge.role_challenge('TARVO_USER')"));
+        QByteArray proof = QCryptographicHash::hash(nonce.toUtf8() + verifier, QCryptographicHash::Sha256);
+        if (how == QLatin1String("masked")) {
+            const QByteArray mask = QCryptographicHash::hash(nonce.toUtf8() + QCryptographicHash::hash(verifier, QCryptographicHash::Sha256),
+                                                             QCryptographicHash::Sha256);
+            for (int i = 0; i < proof.size(); ++i)
+                proof[i] = static_cast<char>(verifier[i] ^ mask[i]);
+        }
+        const QString taken =
+            session.run(QStringLiteral("SELECT oracle_bridge.enable_role('TARVO_USER', '%1')").arg(QString::fromLatin1(proof.toHex())));
+        QVERIFY2(taken.startsWith(QLatin1String("error: ORA-01979: missing or invalid password for role 'TARVO_USER'")), qPrintable(taken));
+    }
+
+    // A session of the login stopped between the proof and its commit (a client paused, a
+    // network that stopped answering) holds the membership: another logon of the login waits for
+    // it no longer than the connect timeout, and is told what it waited for.
+    void stuckSession()
+    {
+        const QString login = m_demo.value(QStringLiteral("USER NAME")).toUpper();
+        RawSession stuck(m_admin, login, m_demo.value(QStringLiteral("PASSWORD")));
+        QCOMPARE(stuck.run(QStringLiteral("BEGIN")), QString());
+        QCOMPARE(stuck.enableRole(DeploymentSettings::load().rolePassword()), QStringLiteral("enabled"));
+        QTemporaryDir dir;
+        const QByteArray settings = qgetenv(DeploymentSettings::EnvironmentVariable);
+        qputenv(DeploymentSettings::EnvironmentVariable,
+                QFile::encodeName(settingsWith(dir, "connect_timeout = 2\nstatement_timeout = 300\n")));
+        auto pg = postgres();
+        QElapsedTimer timer;
+        timer.start();
+        const QString text = errorOf([&] { pg->DBXConnection->open(); });
+        const qint64 waited = timer.elapsed();
+        stuck.run(QStringLiteral("ROLLBACK"));
+        const QString afterwards = errorOf([&] { pg->DBXConnection->open(); });
+        qputenv(DeploymentSettings::EnvironmentVariable, settings);
+        QVERIFY2(text.startsWith(QStringLiteral("ORA-00054: resource busy: another session of the login %1 is taking the role TARVO_USER"
+                                                " and has not finished within 2s").arg(login)),
+                 qPrintable(text));
+        QVERIFY2(waited < 60000, qPrintable(QString::number(waited))); // the connect timeout, not the statement timeout
+        QCOMPARE(afterwards, QString());
     }
 };
 

@@ -2,8 +2,8 @@
 // server side goes wrong on a busy day. A DBA ends the module's session, the server restarts for
 // maintenance, another session's lock holds the report's rows past the statement timeout: the
 // user gets the error box with the server's message, no half-built preview stays open, and the
-// next click works. The role password stays out of the server's statement log, and what the
-// session set-up writes stays in its own session.
+// next click works. Passwords, verifiers and salts stay out of the server's log whatever it logs,
+// and what the session set-up writes stays in its own session.
 
 #include "Connection.h"
 #include "ConnectionParams.h"
@@ -25,6 +25,8 @@
 #include "DateEdit.h"
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,6 +37,15 @@ namespace {
 QString pgDir()
 {
     return qEnvironmentVariable("PREEMBARQUE_PG_DIR");
+}
+
+// The server's log: in the cluster's folder, which a root user's server keeps elsewhere.
+QString serverLog()
+{
+    QFile elsewhere(pgDir() + QStringLiteral("/data-path"));
+    const QString data =
+        elsewhere.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(elsewhere.readAll()).trimmed() : pgDir() + QStringLiteral("/data");
+    return data + QStringLiteral("/server.log");
 }
 
 QString readFile(const QString& path)
@@ -101,6 +112,18 @@ public:
                 return QStringLiteral("error: ") + q.lastError().text();
         }
         return q.next() ? q.value(0).toString() : QString();
+    }
+    // Has the server read its settings again; true once the setting named has the value given,
+    // in force for every new session then.
+    bool reload(const QString& name, const QString& value)
+    {
+        run(QStringLiteral("SELECT pg_reload_conf()"));
+        for (int i = 0; i < 200; ++i) {
+            if (run(QStringLiteral("SELECT current_setting('%1')").arg(name)) == value)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
     }
     // Ends every session the module has open, as pg_terminate_backend from a DBA's console.
     int endModuleSessions()
@@ -244,27 +267,78 @@ private Q_SLOTS:
         QVERIFY(form.isVisible());
     }
 
-    // With every statement logged, the log holds neither the role password nor the login's.
+    // Whatever an administrator has the server log (for tuning, auditing or a fault), the log
+    // holds no password, no verifier and no salt: neither while pg-install and demo-db prepare
+    // the database nor while the module logs on.
+    void passwordsStayOutOfTheLog_data()
+    {
+        QTest::addColumn<QStringList>("settings"); // name=value; the first one shows when they are in force
+        QTest::addColumn<QString>("logged");       // what the log then shows of the module's logon
+        QTest::newRow("every statement") << QStringList{QStringLiteral("log_statement=all")} << "oracle_bridge.enable_role";
+        QTest::newRow("every statement's duration") << QStringList{QStringLiteral("log_min_duration_statement=0")} << "oracle_bridge.enable_role";
+        QTest::newRow("every transaction, sampled")
+            << QStringList{QStringLiteral("log_transaction_sample_rate=1")} << "oracle_bridge.enable_role";
+        QTest::newRow("every message with its statement")
+            << QStringList{QStringLiteral("log_min_messages=debug5"), QStringLiteral("log_min_error_statement=debug5")}
+            << "oracle_bridge.enable_role";
+        QTest::newRow("auto_explain, nested statements too")
+            << QStringList{QStringLiteral("session_preload_libraries=auto_explain"), QStringLiteral("auto_explain.log_min_duration=0"),
+                           QStringLiteral("auto_explain.log_nested_statements=on"), QStringLiteral("auto_explain.log_verbose=on")}
+            << "Query Text: SELECT oracle_bridge.enable_role";
+        QTest::newRow("parse trees and plans")
+            << QStringList{QStringLiteral("debug_print_parse=on"), QStringLiteral("debug_print_plan=on")} << ":commandType";
+    }
+
     void passwordsStayOutOfTheLog()
     {
-        m_dba->run(QStringLiteral("ALTER SYSTEM SET log_statement = 'all'"));
-        m_dba->run(QStringLiteral("SELECT pg_reload_conf()"));
-        const QString logFile = readFile(pgDir() + QStringLiteral("/data-path")).trimmed() + QStringLiteral("/server.log");
+        QFETCH(QStringList, settings);
+        QFETCH(QString, logged);
+        const QString first = settings.first().section(QLatin1Char('='), 0, 0);
+        const QString before = m_dba->run(QStringLiteral("SELECT current_setting('%1')").arg(first));
+        const QString logFile = serverLog();
         const qint64 logStart = QFileInfo(logFile).size();
+        for (const QString& setting : settings) {
+            // The server knows an extension's settings once its library is loaded.
+            if (setting.section(QLatin1Char('='), 0, 0).contains(QLatin1Char('.')))
+                m_dba->run(QStringLiteral("LOAD '%1'").arg(setting.section(QLatin1Char('.'), 0, 0)));
+            QCOMPARE(m_dba->run(QStringLiteral("ALTER SYSTEM SET %1 = '%2'").arg(setting.section(QLatin1Char('='), 0, 0),
+                                                                                setting.section(QLatin1Char('='), 1))),
+                     QString());
+        }
+        QVERIFY(m_dba->reload(first, settings.first().section(QLatin1Char('='), 1)));
+
+        // As pg-install and demo-db do it, then the module's logon.
+        const QString rolePassword = DeploymentSettings::load().rolePassword();
+        const ConnectionParams demo = ConnectionParams::parse(readFile(pgDir() + QStringLiteral("/demo/connect.txt")));
+        const ConnectionParams admin = ConnectionParams::parse(readFile(pgDir() + QStringLiteral("/admin.txt")));
+        PostgresServer::installContract(admin, rolePassword);
+        PostgresServer::addLogin(admin, demo.value(QStringLiteral("USER NAME")), demo.value(QStringLiteral("PASSWORD")));
         Global_Library->DBXConnection->close();
-        Global_Library->SetEmpresa(1); // connects again: the whole set-up, logged
-        m_dba->run(QStringLiteral("ALTER SYSTEM RESET log_statement"));
-        m_dba->run(QStringLiteral("SELECT pg_reload_conf()"));
+        Global_Library->SetEmpresa(1); // connects again: the whole set-up
+        QCOMPARE(errors(), QStringList());
+
+        for (const QString& setting : settings)
+            m_dba->run(QStringLiteral("ALTER SYSTEM RESET %1").arg(setting.section(QLatin1Char('='), 0, 0)));
+        QVERIFY(m_dba->reload(first, before));
 
         QFile log(logFile);
         QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(logFile));
         log.seek(logStart);
-        const QString logged = QString::fromUtf8(log.readAll());
-        QVERIFY2(logged.contains(QLatin1String("oracle_bridge.enable_role")), "the set-up was not logged");
-        const QString rolePassword = DeploymentSettings::load().rolePassword();
-        const ConnectionParams demo = ConnectionParams::parse(readFile(pgDir() + QStringLiteral("/demo/connect.txt")));
-        QVERIFY(!logged.contains(rolePassword));
-        QVERIFY(!logged.contains(demo.value(QStringLiteral("PASSWORD"))));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(logged), "the settings did not take effect");
+        // The login's verifier as the server keeps it: salt, StoredKey, ServerKey.
+        const QStringList scram = m_dba->run(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = 'DEMO'"))
+                                      .split(QRegularExpression(QStringLiteral("[$:]")));
+        QCOMPARE(scram.size(), 5);
+        const QStringList secrets{rolePassword,
+                                  demo.value(QStringLiteral("PASSWORD")),
+                                  m_dba->run(QStringLiteral("SELECT verifier FROM oracle_bridge.role_password WHERE role = 'TARVO_USER'")),
+                                  m_dba->run(QStringLiteral("SELECT salt FROM oracle_bridge.role_password WHERE role = 'TARVO_USER'")),
+                                  scram[2], scram[3], scram[4]};
+        for (const QString& secret : secrets) {
+            QVERIFY(secret.size() >= 8);
+            QVERIFY2(!text.contains(secret), qPrintable(QStringLiteral("a secret of %1 characters is in the log").arg(secret.size())));
+        }
     }
 
     // The set-up's writes stay in their session: no login keeps the role, no challenge is left over.
@@ -275,6 +349,7 @@ private Q_SLOTS:
         QCOMPARE(m_dba->run(QStringLiteral("SELECT count(*) FROM oracle_bridge.role_challenge c JOIN pg_stat_activity a ON a.pid = c.pid"
                                            " WHERE a.usename = 'DEMO'")),
                  QStringLiteral("0"));
+        QCOMPARE(m_dba->run(QStringLiteral("SELECT count(*) FROM oracle_bridge.role_enabling")), QStringLiteral("0"));
         QCOMPARE(m_dba->run(QStringLiteral("SELECT current_setting('tarvo.empresa', true)")), QString());
     }
 };

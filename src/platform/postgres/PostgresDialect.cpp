@@ -20,9 +20,9 @@ namespace {
 // Translations kept per session: the search dialogs write a new statement for every search.
 constexpr int TranslationCacheSize = 256;
 
-QString sha256Hex(const QString& text)
+QByteArray sha256(const QByteArray& data)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
 }
 
 QString quotedLiteral(const QString& text)
@@ -251,11 +251,19 @@ void PostgresDialect::setRole(QSqlDatabase& db, const QString& role, const QStri
     }
     if (!challenge.next())
         throw DatabaseError(QStringLiteral("ORA-01919"), QStringLiteral("role '%1' does not exist").arg(role));
-    const QString verifier = sha256Hex(challenge.value(0).toString() + password);
-    const QString proof = password.isEmpty() ? QString() : sha256Hex(challenge.value(1).toString() + verifier);
+    // The key, masked with what only the server and the key's holder know besides the nonce.
+    const QByteArray key = sha256((challenge.value(0).toString() + password).toUtf8());
+    const QByteArray mask = sha256(challenge.value(1).toString().toUtf8() + sha256(key));
+    QByteArray masked = key;
+    for (int i = 0; i < masked.size(); ++i)
+        masked[i] = static_cast<char>(key[i] ^ mask[i]);
+    const QString proof = password.isEmpty() ? QString() : QString::fromLatin1(masked.toHex());
     if (!db.transaction())
         throw error(db.lastError());
     try {
+        // Another logon of the same login that stopped inside this transaction holds the
+        // membership: wait for it no longer than for a connect, then the server says what waits.
+        run(db, QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(DeploymentSettings::load().connectTimeoutSeconds()));
         run(db, QStringLiteral("SELECT oracle_bridge.enable_role(%1, %2)").arg(quotedLiteral(role), quotedLiteral(proof)));
         run(db, QStringLiteral("SET ROLE %1").arg(PostgresForms::quoted(role)));
         run(db, QStringLiteral("SELECT oracle_bridge.end_enable_role(%1)").arg(quotedLiteral(role)));

@@ -5,6 +5,7 @@
 #include "PostgresDialect.h"
 #include "PostgresForms.h"
 #include "QtSqlDriverSession.h"
+#include "ScramVerifier.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 #include "SubstituteDatabase.h"
@@ -53,11 +54,18 @@ public:
         db.setDatabaseName(a.database);
         db.setUserName(params.value(QStringLiteral("USER NAME")));
         db.setPassword(params.value(QStringLiteral("PASSWORD")));
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=preembarque-admin"));
+        // Verifiers are sent in this session: whatever an administrator has the server log for
+        // tuning or auditing, this session's statements, their plans, parameters and messages
+        // stay out of it from the first one on (set at the connect, above the server's and the
+        // database's settings; its errors reach the program, which reports them).
+        db.setConnectOptions(QStringLiteral(
+            "connect_timeout=10;application_name=preembarque-admin;options='"
+            "-c log_statement=none -c log_duration=off -c log_min_duration_statement=-1 -c log_min_duration_sample=-1"
+            " -c log_transaction_sample_rate=0 -c log_min_error_statement=panic -c log_parameter_max_length=0"
+            " -c log_parameter_max_length_on_error=0 -c debug_print_parse=off -c debug_print_rewritten=off"
+            " -c debug_print_plan=off -c log_min_messages=fatal -c auto_explain.log_min_duration=-1 -c pg_stat_statements.track=none'"));
         if (!db.open())
             throw m_dialect.error(db.lastError());
-        // Passwords and verifiers are sent below: keep them out of the server's statement log.
-        run(QStringLiteral("SET log_statement = 'none'"));
         run(QStringLiteral("SET client_min_messages = warning"));
         run(QStringLiteral("SET standard_conforming_strings = on"));
     }
@@ -129,11 +137,14 @@ void PostgresServer::installContract(const ConnectionParams& admin, const QStrin
     const QString sql = QString::fromUtf8(script.readAll());
     const QByteArray salt = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
         + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-    const QString verifier = QString::fromLatin1(
-        QCryptographicHash::hash(salt + rolePassword.toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString verifier = QString::fromLatin1(QCryptographicHash::hash(
+        QCryptographicHash::hash(salt + rolePassword.toUtf8(), QCryptographicHash::Sha256), QCryptographicHash::Sha256).toHex());
     AdminSession session(admin);
     session.transaction([&] {
-        session.run(sql);
+        // One statement: the driver reads the first result of a text of many statements, and an
+        // error further on (a missing extension, a database the contract refuses) would show
+        // only as the next statement's "transaction is aborted".
+        session.run(QStringLiteral("DO $contract$ BEGIN EXECUTE %1; END $contract$").arg(literal(sql)));
         session.run(QStringLiteral("INSERT INTO oracle_bridge.role_password (role, salt, verifier) VALUES ('TARVO_USER', %1, %2)"
                                    " ON CONFLICT (role) DO UPDATE SET salt = excluded.salt, verifier = excluded.verifier")
                         .arg(literal(QString::fromLatin1(salt)), literal(verifier)));
@@ -146,7 +157,8 @@ void PostgresServer::addLogin(const ConnectionParams& admin, const QString& logi
     AdminSession session(admin);
     session.run(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN CREATE ROLE %2 LOGIN; END IF; END $$")
                     .arg(literal(name), PostgresForms::quoted(name)));
-    session.run(QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD %2").arg(PostgresForms::quoted(name), literal(password)));
+    // The server keeps a verifier made here as it is: the password itself never reaches it.
+    session.run(QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD %2").arg(PostgresForms::quoted(name), literal(ScramVerifier::make(password))));
 }
 
 void PostgresServer::copyDay(const ConnectionParams& admin, const QString& substituteFile)

@@ -23,6 +23,27 @@ GRANT "TARVO_USER" TO "TARVO_ADMIN" WITH ADMIN OPTION;
 -- To tell a session from an earlier one with the same process id (its start time).
 GRANT pg_read_all_stats TO "TARVO_ADMIN";
 
+-- orafce's functions run as their caller, but for dbms_alert.signal, a SECURITY DEFINER function
+-- of the superuser without a fixed search_path: a temporary table of the caller's named as one it
+-- writes would run the caller's trigger as the superuser. No login runs any of orafce's functions
+-- but the two the statement bridge writes (every overload: the SQL ones call the C ones), and only
+-- as the role.
+DO $$
+DECLARE
+  f regprocedure;
+BEGIN
+  FOR f IN SELECT d.objid FROM pg_depend d JOIN pg_extension e ON e.oid = d.refobjid
+            WHERE d.classid = 'pg_proc'::regclass AND d.refclassid = 'pg_extension'::regclass AND d.deptype = 'e'
+              AND e.extname = 'orafce' LOOP
+    EXECUTE format('REVOKE EXECUTE ON ROUTINE %s FROM PUBLIC', f);
+  END LOOP;
+  FOR f IN SELECT p.oid FROM pg_proc p WHERE p.pronamespace = 'oracle'::regnamespace AND p.proname IN ('substr', 'trunc') LOOP
+    EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO "TARVO_USER"', f);
+  END LOOP;
+  -- Nothing of the module creates temporary tables: no login may shadow a table with one.
+  EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
+END $$;
+
 CREATE SCHEMA IF NOT EXISTS oracle_bridge;
 CREATE SCHEMA IF NOT EXISTS "TARVO";
 CREATE SCHEMA IF NOT EXISTS "TARVO_FIS";
@@ -101,7 +122,10 @@ REVOKE ALL ON "TARVO"."USUARIO_EMPRESA" FROM PUBLIC;
 GRANT SELECT ON "TARVO"."USUARIO_EMPRESA" TO "TARVO_ADMIN";
 
 -- Role passwords: a salted verifier, never the password. A session asks for a one-time challenge
--- and proves it knows the password with sha256(nonce || sha256(salt || password)).
+-- and proves it knows the key K = sha256(salt || password) by sending K masked with
+-- sha256(nonce || verifier); the verifier is sha256(K). Neither the verifier (in a dump, or read
+-- by whoever gets at this table) nor a logged proof, without the other and the nonce, lets anyone
+-- take the role.
 CREATE TABLE IF NOT EXISTS oracle_bridge.role_password (
   role name NOT NULL PRIMARY KEY,
   salt text NOT NULL,
@@ -114,6 +138,12 @@ CREATE TABLE IF NOT EXISTS oracle_bridge.role_challenge (
 REVOKE ALL ON oracle_bridge.role_password, oracle_bridge.role_challenge FROM PUBLIC;
 GRANT SELECT ON oracle_bridge.role_password TO "TARVO_ADMIN";
 GRANT SELECT, INSERT, DELETE ON oracle_bridge.role_challenge TO "TARVO_ADMIN";
+-- The memberships enable_role grants, each until end_enable_role ends it in the same transaction.
+CREATE TABLE IF NOT EXISTS oracle_bridge.role_enabling (
+  role name NOT NULL,
+  member name NOT NULL);
+REVOKE ALL ON oracle_bridge.role_enabling FROM PUBLIC;
+GRANT SELECT, INSERT, DELETE ON oracle_bridge.role_enabling TO "TARVO_ADMIN";
 
 CREATE OR REPLACE FUNCTION oracle_bridge.backend_start() RETURNS timestamptz
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp
@@ -140,16 +170,30 @@ AS $$
 DECLARE
   v_nonce text;
   v_verifier text;
+  v_key bytea;
 BEGIN
   SELECT c.nonce INTO v_nonce FROM oracle_bridge.role_challenge c
    WHERE c.pid = pg_backend_pid() AND c.role = p_role AND c.backend_start = oracle_bridge.backend_start();
   DELETE FROM oracle_bridge.role_challenge WHERE pid = pg_backend_pid();
   SELECT r.verifier INTO v_verifier FROM oracle_bridge.role_password r WHERE r.role = p_role;
-  IF v_nonce IS NULL OR v_verifier IS NULL OR p_proof IS NULL
-     OR p_proof <> encode(sha256(convert_to(v_nonce || v_verifier, 'UTF8')), 'hex') THEN
+  IF v_nonce IS NOT NULL AND v_verifier IS NOT NULL AND p_proof ~ '^[0-9a-f]{64}$' THEN
+    SELECT decode(string_agg(lpad(to_hex(get_byte(decode(p_proof, 'hex'), i) # get_byte(s.mask, i)), 2, '0'), '' ORDER BY i), 'hex')
+      INTO v_key
+      FROM (SELECT sha256(convert_to(v_nonce, 'UTF8') || decode(v_verifier, 'hex')) AS mask) s, generate_series(0, 31) i;
+  END IF;
+  IF v_key IS NULL OR encode(sha256(v_key), 'hex') <> v_verifier THEN
     RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', p_role USING ERRCODE = '28P01';
   END IF;
-  EXECUTE format('GRANT %I TO %I', p_role, session_user);
+  -- Another session of the login between its enable_role and its commit holds the membership's
+  -- row: the caller bounds the wait with lock_timeout, and is told what it waited for.
+  BEGIN
+    EXECUTE format('GRANT %I TO %I', p_role, session_user);
+  EXCEPTION WHEN lock_not_available THEN
+    RAISE EXCEPTION 'ORA-00054: resource busy: another session of the login % is taking the role % and has not finished '
+                    'within %; try again, or have that session ended', session_user, p_role, current_setting('lock_timeout')
+      USING ERRCODE = '55P03';
+  END;
+  INSERT INTO oracle_bridge.role_enabling VALUES (p_role, session_user);
 END $$;
 
 CREATE OR REPLACE FUNCTION oracle_bridge.end_enable_role(p_role text) RETURNS void
@@ -157,7 +201,28 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
   EXECUTE format('REVOKE %I FROM %I', p_role, session_user);
+  DELETE FROM oracle_bridge.role_enabling WHERE role = p_role AND member = session_user;
 END $$;
+
+-- A client that commits, or checks its constraints, before end_enable_role keeps nothing: the
+-- check below runs then, fails while the login is still a member of the role, and the whole
+-- transaction, the membership with it, is rolled back. So the role is held by no login beyond
+-- the transaction that proved its password, and a changed password binds every new session.
+CREATE OR REPLACE FUNCTION oracle_bridge.role_enabling_ended() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_auth_members m
+              WHERE m.roleid = (SELECT oid FROM pg_roles WHERE rolname = NEW.role)
+                AND m.member = (SELECT oid FROM pg_roles WHERE rolname = NEW.member)) THEN
+    RAISE EXCEPTION 'ORA-01031: insufficient privileges: the role % is held only while it is being enabled', NEW.role
+      USING ERRCODE = '42501';
+  END IF;
+  RETURN NULL;
+END $$;
+DROP TRIGGER IF EXISTS role_enabling_ended ON oracle_bridge.role_enabling;
+CREATE CONSTRAINT TRIGGER role_enabling_ended AFTER INSERT ON oracle_bridge.role_enabling
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION oracle_bridge.role_enabling_ended();
 
 -- A number as Oracle writes it into text: "74.9", ".5", "-.25", "3".
 CREATE OR REPLACE FUNCTION oracle_bridge.number_text(p numeric) RETURNS text
@@ -179,8 +244,10 @@ $$;
 ALTER FUNCTION oracle_bridge.role_challenge(text) OWNER TO "TARVO_ADMIN";
 ALTER FUNCTION oracle_bridge.enable_role(text, text) OWNER TO "TARVO_ADMIN";
 ALTER FUNCTION oracle_bridge.end_enable_role(text) OWNER TO "TARVO_ADMIN";
+ALTER FUNCTION oracle_bridge.role_enabling_ended() OWNER TO "TARVO_ADMIN";
 REVOKE ALL ON ALL FUNCTIONS IN SCHEMA oracle_bridge FROM PUBLIC;
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA oracle_bridge TO PUBLIC;
+REVOKE EXECUTE ON FUNCTION oracle_bridge.role_enabling_ended() FROM PUBLIC;
 
 -- The session's company in force lives in the session's own settings: no other session sees it.
 CREATE OR REPLACE FUNCTION "TARVO"."PKG_TARVO.SET_EMPRESA"(p_empresa numeric) RETURNS void
@@ -262,3 +329,48 @@ END $$;
 
 REVOKE ALL ON ALL FUNCTIONS IN SCHEMA "TARVO", "TARVO_PCP" FROM PUBLIC;
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA "TARVO", "TARVO_PCP" TO "TARVO_USER";
+
+-- Refuses a database where a login could take another role's rights: a SECURITY DEFINER function
+-- that the role or a login may run runs with its owner's rights, and without a search_path of
+-- schemas no login writes into, ending with pg_temp, a login's own objects (a temporary table, an
+-- operator) can stand in for the ones it names. Checked on every install, whoever added the
+-- function; the transaction then leaves the database as it was.
+DO $$
+DECLARE
+  unsafe text;
+BEGIN
+  WITH untrusted AS (
+    SELECT r.oid FROM pg_roles r WHERE r.rolname = 'TARVO_USER' OR (r.rolcanlogin AND NOT r.rolsuper)
+  ), definer AS (
+    SELECT p.oid,
+           (SELECT substr(c, length('search_path=') + 1) FROM unnest(p.proconfig) c WHERE c LIKE 'search_path=%') AS path
+      FROM pg_proc p
+     WHERE p.prosecdef AND EXISTS (SELECT 1 FROM untrusted u WHERE has_function_privilege(u.oid, p.oid, 'EXECUTE'))
+  ), judged AS (
+    SELECT d.oid,
+           d.path IS NULL
+           OR (SELECT btrim(e, ' "') FROM regexp_split_to_table(d.path, ',') WITH ORDINALITY s(e, o) ORDER BY o DESC LIMIT 1)
+              <> 'pg_temp'
+           OR EXISTS (SELECT 1 FROM regexp_split_to_table(d.path, ',') e
+                       WHERE btrim(e, ' "') <> 'pg_temp'
+                         AND NOT EXISTS (SELECT 1 FROM pg_namespace n
+                                          WHERE n.nspname = btrim(e, ' "')
+                                            AND NOT EXISTS (SELECT 1 FROM untrusted u WHERE has_schema_privilege(u.oid, n.oid, 'CREATE'))))
+             AS bad
+      FROM definer d
+  )
+  SELECT string_agg(f.name, ', ' ORDER BY f.name) INTO unsafe
+    FROM (SELECT format('%I.%I(%s)', n.nspname, p.proname, pg_get_function_identity_arguments(p.oid)) AS name
+            FROM judged j JOIN pg_proc p ON p.oid = j.oid JOIN pg_namespace n ON n.oid = p.pronamespace
+           WHERE j.bad) f;
+  IF unsafe IS NOT NULL THEN
+    RAISE EXCEPTION 'ORA-01031: insufficient privileges: in the database %, the logins may run SECURITY DEFINER functions '
+                    'without a fixed search_path (schemas no login writes into, then pg_temp): %. Revoke EXECUTE on them '
+                    'from PUBLIC and from the logins, or set their search_path, then install again.', current_database(), unsafe
+      USING ERRCODE = '42501';
+  END IF;
+  IF has_database_privilege('public', current_database(), 'TEMPORARY') THEN
+    RAISE EXCEPTION 'ORA-01031: insufficient privileges: every login may create temporary tables in the database %', current_database()
+      USING ERRCODE = '42501';
+  END IF;
+END $$;
