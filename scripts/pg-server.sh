@@ -54,17 +54,31 @@ data_dir() {
   if [ -f "$dir/data-path" ]; then cat "$dir/data-path"; else echo "$dir/data"; fi
 }
 
+# A server process that a test stopped (SIGSTOP) and could not continue, the test having died,
+# would hold a fast stop until pg_ctl gives up: the postmaster's children are continued first.
+continue_children() {
+  local data postmaster status
+  data=$(data_dir)
+  [ -f "$data/postmaster.pid" ] || return 0
+  postmaster=$(head -n 1 "$data/postmaster.pid")
+  for status in $(grep -l -x "PPid:[[:space:]]*$postmaster" /proc/[0-9]*/status 2>/dev/null); do
+    status=${status#/proc/}
+    kill -CONT "${status%/status}" 2>/dev/null || true
+  done
+}
+
 stop() {
   local data
   data=$(data_dir)
   if [ -f "$data/postmaster.pid" ]; then
+    continue_children
     as_owner "$bindir/pg_ctl" -D "$data" -m fast -w stop >/dev/null
   fi
 }
 
 case "$action" in
   stop) stop; exit 0 ;;
-  restart) as_owner "$bindir/pg_ctl" -D "$(data_dir)" -l "$(data_dir)/server.log" -m fast -w restart >/dev/null; exit 0 ;;
+  restart) continue_children; as_owner "$bindir/pg_ctl" -D "$(data_dir)" -l "$(data_dir)/server.log" -m fast -w restart >/dev/null; exit 0 ;;
   start) ;;
   *) usage ;;
 esac

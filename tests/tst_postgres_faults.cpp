@@ -2,7 +2,10 @@
 // server side goes wrong on a busy day. A DBA ends the module's session, the server restarts for
 // maintenance, another session's lock holds the report's rows past the statement timeout: the
 // user gets the error box with the server's message, no half-built preview stays open, and the
-// next click works. Passwords, verifiers and salts stay out of the server's log whatever it logs,
+// next click works. A server that stops answering altogether (its process stopped in the middle
+// of the report, a listener that never answers the logon) holds the window no longer than the
+// deployment's timeouts and a margin: the module ends the session itself, and the next command
+// connects again. Passwords, verifiers and salts stay out of the server's log whatever it logs,
 // and what the session set-up writes stays in its own session.
 
 #include "Connection.h"
@@ -11,6 +14,7 @@
 #include "DeploymentSettings.h"
 #include "DriverRegistry.h"
 #include "Emulation.h"
+#include "ErrorOf.h"
 #include "OffscreenPlatform.h"
 #include "PostgresDialect.h"
 #include "PostgresServer.h"
@@ -32,7 +36,25 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#if defined(Q_OS_UNIX)
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+// What the module reports when the server does not answer within the test's statement timeout
+// of 2 s and the margin.
+const char* const ServerSilent =
+    "ORA-03113: end-of-file on communication channel (the server did not answer within 7 s: the client ended the session)";
 
 QString pgDir()
 {
@@ -125,6 +147,12 @@ public:
         }
         return false;
     }
+    // The server processes of the module's sessions, by process id, comma-separated.
+    QString moduleProcesses()
+    {
+        return run(QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity"
+                                  " WHERE usename = 'DEMO' AND application_name = 'preembarque'"));
+    }
     // Ends every session the module has open, as pg_terminate_backend from a DBA's console.
     int endModuleSessions()
     {
@@ -134,6 +162,51 @@ public:
     }
 };
 
+
+// Runs its action once: when it goes out of scope, or after its limit if that comes first. A
+// fault the test makes (a stopped server process, a listener that never answers) so ends even
+// while the module waits on it for good: the test fails instead of hanging, and the server goes
+// on for the tests after it.
+class ScopedUndo
+{
+public:
+    ScopedUndo(std::chrono::seconds limit, std::function<void()> action)
+        : m_action(std::move(action))
+        , m_thread([this, limit] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_changed.wait_for(lock, limit, [this] { return m_leaving; })) {
+                lock.unlock();
+                undo();
+            }
+        })
+    {
+    }
+    ~ScopedUndo()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_leaving = true;
+        }
+        m_changed.notify_one();
+        m_thread.join();
+        undo();
+    }
+    ScopedUndo(const ScopedUndo&) = delete;
+    ScopedUndo& operator=(const ScopedUndo&) = delete;
+
+private:
+    void undo() { std::call_once(m_once, m_action); }
+
+    std::function<void()> m_action;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_leaving = false;
+    std::once_flag m_once;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
+// Far past the deadline the module keeps: a fault the module did not end by then is undone.
+constexpr std::chrono::seconds FaultLimit{60};
 
 } // namespace
 
@@ -145,7 +218,10 @@ private:
     std::unique_ptr<ScopedInteraction> m_ui;
     std::unique_ptr<Dba> m_dba;
     QTemporaryDir m_dir;
-    QString m_settings; // the demo's settings with a short statement timeout
+    QString m_settings; // the demo's settings with short timeouts
+#if defined(Q_OS_UNIX)
+    pid_t m_stopped = 0; // the server process stopped last
+#endif
 
     QStringList errors() const { return m_ui->texts(ScopedInteraction::Box::Error); }
 
@@ -157,6 +233,40 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.cxDateEditData->setDate(QDate(2024, 3, 5));
         form.DBLookupComboBox1->setKeyValue(2);
+    }
+
+#if defined(Q_OS_UNIX)
+    // Stops the server process of the module's one session, as a hung server or a machine that
+    // froze does: it takes the statement and never answers. Continued by the returned object.
+    std::unique_ptr<ScopedUndo> stopModuleProcess()
+    {
+        const QString processes = m_dba->moduleProcesses();
+        bool ok = false;
+        const pid_t pid = pid_t(processes.toLongLong(&ok));
+        if (!ok || pid <= 0) {
+            qWarning("the module's sessions on the server: \"%s\"", qPrintable(processes));
+            return nullptr;
+        }
+        if (::kill(pid, SIGSTOP) != 0)
+            return nullptr;
+        m_stopped = pid;
+        return std::make_unique<ScopedUndo>(FaultLimit, [pid] { ::kill(pid, SIGCONT); });
+    }
+
+    // The stopped process, continued, has found its session ended and is gone.
+    void verifyStoppedProcessGone()
+    {
+        const QString query = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(m_stopped);
+        QTRY_COMPARE_WITH_TIMEOUT(m_dba->run(query), QStringLiteral("0"), 30000);
+    }
+#endif
+
+    // The statement's answer in the first column of its first row, on the module's connection.
+    QString moduleAnswer(const QString& sql)
+    {
+        std::unique_ptr<DriverCursor> cursor = Global_Library->DBXConnection->execute(sql, {});
+        std::vector<QVariant> row;
+        return cursor && cursor->fetch(row) ? row.at(0).toString() : QString();
     }
 
 private Q_SLOTS:
@@ -171,7 +281,8 @@ private Q_SLOTS:
         QFile settings(m_settings);
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        settings.write(readFile(pgDir() + QStringLiteral("/demo/preembarque.conf")).toUtf8() + "statement_timeout = 2\n");
+        settings.write(readFile(pgDir() + QStringLiteral("/demo/preembarque.conf")).toUtf8()
+                       + "statement_timeout = 2\nconnect_timeout = 2\n");
         settings.close();
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_settings));
         DriverRegistry::add(QStringLiteral("watched"), [] { return std::make_unique<WatchedSession>(); });
@@ -265,6 +376,106 @@ private Q_SLOTS:
         QVERIFY(back.opened);
         QVERIFY(back.pages > 0);
         QVERIFY(form.isVisible());
+    }
+
+    // The server stops answering after the report's statement reached it: the window shows the
+    // lost session instead of waiting for good, and the next click connects again.
+    void serverStopsInTheReport()
+    {
+#if defined(Q_OS_UNIX)
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        openWindow(form);
+        std::unique_ptr<ScopedUndo> continued;
+        bool stopped = false;
+        beforeStatement() = [&](const QString& sql) {
+            if (sql.contains(QLatin1String("PRG#8466")) && !stopped) {
+                continued = stopModuleProcess();
+                stopped = continued != nullptr;
+            }
+        };
+        const PreviewSeen failed = clickVisualiza(form);
+        beforeStatement() = nullptr;
+        continued.reset();
+        QVERIFY2(stopped, "the server process of the module's session was not stopped");
+        QCOMPARE(errors(), QStringList{QLatin1String(ServerSilent)});
+        QVERIFY(!failed.opened);
+        QVERIFY(!CF_Preview7);
+        QVERIFY(!Global_Library->DBXConnection->isConnected());
+        verifyStoppedProcessGone();
+
+        m_ui->boxes.clear();
+        const PreviewSeen back = clickVisualiza(form);
+        QCOMPARE(errors(), QStringList());
+        QVERIFY(back.opened);
+        QVERIFY(back.pages > 0);
+#else
+        QSKIP("stopping a server process takes POSIX signals");
+#endif
+    }
+
+    // The server stops in the middle of sending rows, far more of them than the connection's
+    // buffers hold: reading the rows ends with the lost session, and the next statement
+    // connects again.
+    void serverStopsInTheRows()
+    {
+#if defined(Q_OS_UNIX)
+        Connection* connection = Global_Library->DBXConnection;
+        std::unique_ptr<DriverCursor> cursor = connection->execute(
+            QStringLiteral("SELECT a.id_item_pedido_lote, b.id_item_pedido_lote"
+                           "  FROM tarvo_ven.item_pedido_lote a, tarvo_ven.item_pedido_lote b"),
+            {});
+        QVERIFY(cursor);
+        std::vector<QVariant> row;
+        QVERIFY(cursor->fetch(row));
+        std::unique_ptr<ScopedUndo> continued = stopModuleProcess();
+        QVERIFY2(continued, "the server process of the module's session was not stopped");
+        int rows = 1;
+        const QString error = errorOf<DatabaseError>([&] {
+            while (cursor->fetch(row))
+                ++rows;
+        });
+        continued.reset();
+        QVERIFY2(error == QLatin1String(ServerSilent), qPrintable(QStringLiteral("%1 after %2 rows").arg(error).arg(rows)));
+        QVERIFY(!connection->isConnected());
+        cursor.reset();
+        verifyStoppedProcessGone();
+
+        QCOMPARE(moduleAnswer(QStringLiteral("SELECT USER FROM DUAL")), QStringLiteral("DEMO"));
+        QVERIFY(connection->isConnected());
+#else
+        QSKIP("stopping a server process takes POSIX signals");
+#endif
+    }
+
+    // A server that takes the connection and never answers the logon (a listener whose process
+    // hangs): the connect ends at the connect timeout.
+    void serverSilentAtTheLogon()
+    {
+#if defined(Q_OS_UNIX)
+        // Never accepted: the system completes the handshake and keeps the connection queued.
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(listener >= 0);
+        // Closing the listener resets what waits in its queue.
+        ScopedUndo closed(FaultLimit, [listener] { ::close(listener); });
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0);
+        QVERIFY(::listen(listener, 4) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+
+        Connection connection;
+        connection.setDriverName(QLatin1String(PostgresServer::DriverName));
+        connection.setParam(Connection::DatabaseParam, QStringLiteral("//127.0.0.1:%1/tarvo").arg(ntohs(address.sin_port)));
+        connection.setParam(Connection::UserNameParam, QStringLiteral("DEMO"));
+        connection.setParam(Connection::PasswordParam, QStringLiteral("DEMO"));
+        const QString error = errorOf<DatabaseError>([&] { connection.open(); });
+        QVERIFY2(error.startsWith(QLatin1String("ORA-12170: TNS:Connect timeout occurred")), qPrintable(error));
+        QVERIFY(!connection.isConnected());
+#else
+        QSKIP("a listener that never answers takes POSIX sockets");
+#endif
     }
 
     // Whatever an administrator has the server log (for tuning, auditing or a fault), the log

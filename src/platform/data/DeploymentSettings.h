@@ -15,6 +15,8 @@
 //   connect_timeout    seconds a network server may take to accept the login (default 10)
 //   statement_timeout  seconds a statement may run or wait for a lock before the server
 //                      cancels it (default 300: a busy day's report takes seconds)
+// A network server that does not answer within either and a few seconds more (it stopped, or
+// its machine or the network is gone) finds the session ended by the client itself.
 //
 // The role password is a secret: it is never part of an error text, and a file holding it
 // must not be readable by other users.

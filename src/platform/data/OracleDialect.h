@@ -19,6 +19,9 @@ public:
     DatabaseError error(const QSqlError& error) const override;
     bool runItself(QSqlDatabase&, const QString&) override { return false; }
     Statement translate(QSqlDatabase&, const QString& sql, const BindList&) override { return {{sql}, {}}; }
+    // Oracle's client keeps its socket to itself; its own network settings (SQLNET.RECV_TIMEOUT in
+    // sqlnet.ora) bound a wait on a server that stopped answering.
+    qintptr socket(const QSqlDatabase&) const override { return -1; }
 
 private:
     QString m_qtDriver;

@@ -1,6 +1,8 @@
 #include "QtSqlDriverSession.h"
 
 #include "DatabaseError.h"
+#include "DeploymentSettings.h"
+#include "SessionWatchdog.h"
 #include "SqlParameterScanner.h"
 #include "UtcDateTime.h"
 
@@ -13,6 +15,47 @@
 #include <QSqlRecord>
 
 namespace {
+
+// Beyond the server's own timeout: the time its cancel of a statement takes to reach the client.
+constexpr std::chrono::seconds DeadlineMargin{5};
+
+DatabaseError statementDeadline(std::chrono::seconds limit)
+{
+    return DatabaseError(QStringLiteral("ORA-03113"),
+                         QStringLiteral("end-of-file on communication channel (the server did not answer within %1 s: "
+                                        "the client ended the session)")
+                             .arg(limit.count()));
+}
+
+DatabaseError logonDeadline(std::chrono::seconds limit)
+{
+    return DatabaseError(QStringLiteral("ORA-12170"),
+                         QStringLiteral("TNS:Connect timeout occurred (the server did not answer the logon within %1 s: "
+                                        "the client ended the session)")
+                             .arg(limit.count()));
+}
+
+// Runs a call on the server under the session's watch (none when watchdog is null). When the
+// watchdog ended the session, the deadline's error takes the place of what the call made of the
+// broken connection, or of its success if the answer came as the limit passed.
+template <typename Call>
+void watched(SessionWatchdog* watchdog, std::chrono::seconds limit, DatabaseError (*expired)(std::chrono::seconds), Call&& call)
+{
+    if (!watchdog) {
+        call();
+        return;
+    }
+    SessionWatchdog::Armed armed(*watchdog, limit);
+    try {
+        call();
+    } catch (...) {
+        if (armed.end())
+            throw expired(limit);
+        throw;
+    }
+    if (armed.end())
+        throw expired(limit);
+}
 
 int typeIdOf(const QSqlField& field)
 {
@@ -59,22 +102,39 @@ std::vector<ServerColumn> describe(const QSqlRecord& record)
 class QtSqlCursor : public DriverCursor
 {
 public:
-    QtSqlCursor(QSqlQuery&& query, std::vector<ServerColumn> columns, std::shared_ptr<const SqlDialect> dialect)
+    QtSqlCursor(QSqlQuery&& query, std::vector<ServerColumn> columns, std::shared_ptr<const SqlDialect> dialect,
+                std::shared_ptr<SessionWatchdog> watchdog, std::chrono::seconds limit)
         : m_query(std::move(query))
         , m_columns(columns.empty() ? describe(m_query.record()) : std::move(columns))
         , m_dialect(std::move(dialect))
+        , m_watchdog(std::move(watchdog))
+        , m_limit(limit)
     {
+    }
+
+    ~QtSqlCursor() override
+    {
+        if (!m_watchdog)
+            return;
+        // A query left before its last row reads the rest from the server as it ends: under
+        // watch too. A session ended here fails the next call made on it.
+        SessionWatchdog::Armed armed(*m_watchdog, m_limit);
+        m_query = QSqlQuery();
     }
 
     const std::vector<ServerColumn>& columns() const override { return m_columns; }
 
     bool fetch(std::vector<QVariant>& row) override
     {
-        if (!m_query.next()) {
-            if (m_query.lastError().isValid())
+        // Rows come from the server one at a time as they are read.
+        bool more = false;
+        watched(m_watchdog.get(), m_limit, statementDeadline, [this, &more] {
+            more = m_query.next();
+            if (!more && m_query.lastError().isValid())
                 throw m_dialect->error(m_query.lastError());
+        });
+        if (!more)
             return false;
-        }
         row.resize(m_columns.size());
         for (size_t i = 0; i < m_columns.size(); ++i) {
             const QVariant v = m_query.value(int(i));
@@ -101,6 +161,8 @@ private:
     std::vector<ServerColumn> m_columns;
     // Shared: the cursor stays readable when its session is gone.
     std::shared_ptr<const SqlDialect> m_dialect;
+    std::shared_ptr<SessionWatchdog> m_watchdog;
+    std::chrono::seconds m_limit;
 };
 
 QVariant valueOf(const BindList& binds, const QString& name)
@@ -123,6 +185,9 @@ QtSqlDriverSession::QtSqlDriverSession(std::unique_ptr<SqlDialect> dialect)
 
 QtSqlDriverSession::~QtSqlDriverSession()
 {
+    // The socket closes with the connection; a cursor left over must not shut down its number.
+    if (m_watchdog)
+        m_watchdog->forget();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isValid())
@@ -141,7 +206,17 @@ void QtSqlDriverSession::open(const ConnectionParams& params)
     m_dialect->configure(db, params);
     if (!db.open())
         throw m_dialect->error(db.lastError());
-    m_dialect->opened(db);
+    // The connect itself is bounded by the client library (the connect timeout the dialect set);
+    // from here on the watchdog bounds every wait.
+    const qintptr socket = m_dialect->socket(db);
+    std::chrono::seconds logonLimit{0};
+    if (socket != -1) {
+        const DeploymentSettings settings = DeploymentSettings::load();
+        logonLimit = std::chrono::seconds(settings.connectTimeoutSeconds()) + DeadlineMargin;
+        m_statementLimit = std::chrono::seconds(settings.statementTimeoutSeconds()) + DeadlineMargin;
+        m_watchdog = std::make_shared<SessionWatchdog>(socket);
+    }
+    watched(m_watchdog.get(), logonLimit, logonDeadline, [this, &db] { m_dialect->opened(db); });
 }
 
 std::unique_ptr<DriverCursor> QtSqlDriverSession::execute(const QString& sql, const BindList& binds)
@@ -149,6 +224,13 @@ std::unique_ptr<DriverCursor> QtSqlDriverSession::execute(const QString& sql, co
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen())
         throw DatabaseError(QStringLiteral("ORA-03114"), QStringLiteral("not connected to ORACLE"));
+    std::unique_ptr<DriverCursor> cursor;
+    watched(m_watchdog.get(), m_statementLimit, statementDeadline, [&] { cursor = run(db, sql, binds); });
+    return cursor;
+}
+
+std::unique_ptr<DriverCursor> QtSqlDriverSession::run(QSqlDatabase& db, const QString& sql, const BindList& binds)
+{
     if (m_dialect->runItself(db, sql))
         return nullptr;
     SqlDialect::Statement statement = m_dialect->translate(db, sql, binds);
@@ -186,5 +268,5 @@ std::unique_ptr<DriverCursor> QtSqlDriverSession::execute(const QString& sql, co
     }
     if (!query.isSelect())
         return nullptr;
-    return std::make_unique<QtSqlCursor>(std::move(query), std::move(statement.columns), m_dialect);
+    return std::make_unique<QtSqlCursor>(std::move(query), std::move(statement.columns), m_dialect, m_watchdog, m_statementLimit);
 }

@@ -42,4 +42,7 @@ public:
     // Runs a statement the dialect carries out itself; false for any other statement.
     virtual bool runItself(QSqlDatabase& db, const QString& sql) = 0;
     virtual Statement translate(QSqlDatabase& db, const QString& sql, const BindList& binds) = 0;
+    // The socket of the open connection, for the session's watchdog to shut down when the server
+    // stops answering; -1 where the driver does not tell it, and the session is not watched.
+    virtual qintptr socket(const QSqlDatabase& db) const = 0;
 };

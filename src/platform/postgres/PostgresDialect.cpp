@@ -1,6 +1,7 @@
 #include "PostgresDialect.h"
 
 #include "DeploymentSettings.h"
+#include "LibpqSocket.h"
 #include "OracleTranslator.h"
 #include "PostgresForms.h"
 #include "SetRoleStatement.h"
@@ -384,4 +385,9 @@ SqlDialect::Statement PostgresDialect::translate(QSqlDatabase&, const QString& s
         statement.steps << out;
     }
     return statement;
+}
+
+qintptr PostgresDialect::socket(const QSqlDatabase& db) const
+{
+    return LibpqSocket::of(db);
 }

@@ -23,6 +23,7 @@ public:
     DatabaseError error(const QSqlError& error) const override;
     bool runItself(QSqlDatabase& db, const QString& sql) override;
     Statement translate(QSqlDatabase& db, const QString& sql, const BindList& binds) override;
+    qintptr socket(const QSqlDatabase& db) const override;
 
     struct Address
     {
