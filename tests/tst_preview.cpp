@@ -316,10 +316,10 @@ private Q_SLOTS:
                 return node ? QStringLiteral("%1:%2").arg(node->text).arg(node->page) : QString();
             };
             QCOMPARE(shown(), QStringLiteral("Página 1:1"));
-            // Page 2 ends G1 and starts G2: the group that starts there holds it.
+            // Page 2 ends G1 and starts G2: the page opens with G1, which is marked.
             w.SpeedButton5Click(w.SpeedButton5);
             QCOMPARE(shown(), QStringLiteral("Página 2:2"));
-            QCOMPARE(w.ppOutline->currentIndex().parent().data().toString(), QStringLiteral("G2"));
+            QCOMPARE(w.ppOutline->currentIndex().parent().data().toString(), QStringLiteral("G1"));
             w.SpeedButton6Click(w.SpeedButton6);
             QCOMPARE(shown(), QStringLiteral("Página 8:8"));
             QCOMPARE(w.ppOutline->currentIndex().parent().data().toString(), QStringLiteral("G4"));
@@ -602,6 +602,7 @@ private Q_SLOTS:
             return path;
         };
         m_report.spreadsheetColumns() = {{QStringLiteral("DESCRICAO"), QStringLiteral("Destino"), QString()}};
+        m_report.setFileName(QStringLiteral("Destinos de abate"));
         QString status;
         preview(interaction, [&](TCF_Preview7& w) {
             QVERIFY(w.B_Planilha->isEnabled());
@@ -609,7 +610,9 @@ private Q_SLOTS:
             status = w.L_Status->text();
         });
         m_report.spreadsheetColumns().clear();
-        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Report.xlsx"));
+        m_report.setFileName(QString());
+        // The report's own name for its files.
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Destinos de abate.xlsx"));
         QVERIFY(QFileInfo(path).size() > 0);
         QCOMPARE(status, QStringLiteral("Planilha salva em %1").arg(QDir::toNativeSeparators(path)));
     }
