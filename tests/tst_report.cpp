@@ -7,6 +7,8 @@
 #include "PreEmbarqueReportData.h"
 #include "RecordingOutput.h"
 #include "ReportPainter.h"
+#include "DataSetProvider.h"
+#include "Query.h"
 #include "RowSet.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
@@ -425,6 +427,42 @@ print(json.dumps({
         QVERIFY(qFuzzyCompare(sheetWeight, weight));
         // Columns sized to their texts: the codes show whole.
         QVERIFY(book.value(QStringLiteral("widths")).toArray()[2].toDouble() >= longestCode);
+    }
+
+    // A weight summed in binary carries noise in its last digits (74.93600000000003): the cell
+    // holds the value the sheet prints, with its three decimals. (The library writes every
+    // number with 16 significant digits, so 74.936 reads "74.93600000000001" in the file's
+    // text: the nearest double to 74.936 all the same.)
+    void spreadsheetWeightsAreThePrintedOnes()
+    {
+        if (const QByteArray why = Emulation::whyCannotStart("python3 to read the spreadsheet"); !why.isEmpty())
+            QSKIP(why.constData());
+        Query sums;
+        sums.setConnection(m_session.get());
+        sums.setSql(QStringLiteral("select 0.30000000000004 peso, 74.93600000000003 total from dual"));
+        DataSetProvider provider;
+        provider.setDataSet(&sums);
+        RowSet rows;
+        rows.setProvider(&provider);
+        rows.open();
+        QVERIFY(rows.value(0).toDouble() != 0.3); // the noise is there to be dropped
+        Report sheet;
+        sheet.setDocumentName(QStringLiteral("Pesos"));
+        sheet.spreadsheetColumns() = {{QStringLiteral("PESO"), QStringLiteral("Peso"), QStringLiteral("#,##0.000")},
+                                      {QStringLiteral("TOTAL"), QStringLiteral("Total"), QStringLiteral("#,##0.000")}};
+        sheet.pipeline().setRowSet(&rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pesos.xlsx"));
+        XlsxOutput::write(sheet, path);
+        QProcess reader;
+        reader.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"PY(
+import re, sys, zipfile
+xml = zipfile.ZipFile(sys.argv[1]).read("xl/worksheets/sheet1.xml").decode()
+print(" ".join(repr(float(v)) for v in re.findall(r'<c r="[AB]2"[^>]*><v>([^<]*)</v>', xml)))
+)PY"), path});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        QCOMPARE(reader.readAllStandardOutput().trimmed(), QByteArray("0.3 74.936"));
     }
 
     // Written whole or not at all: a workbook that cannot be made leaves the earlier file.

@@ -337,7 +337,9 @@ void DataGrid::stretchColumns()
             room -= h->sectionSize(c);
             continue;
         }
-        const int need = std::max({m_view->sizeHintForColumn(c), h->sectionSizeHint(c), 1});
+        // The larger of the content's and the title's width, as the view measures them.
+        m_view->resizeColumnToContents(c);
+        const int need = std::max(h->sectionSize(c), 1);
         needs.emplace_back(c, need);
         total += need;
     }
