@@ -36,8 +36,8 @@ expect 1 "The user DEMO may not work with company 3; the companies DEMO may work
   "$tool" rows --connect "$connect" --data $day --empresa 3
 expect 1 "may not work with company 3" "$tool" report --connect "$connect" --data $day --empresa 3 --pdf "$work/3.pdf"
 # The spreadsheet holds the report's rows (those the rows command lists), read back by an
-# independent reader; one output at a time.
-expect 0 "Wrote" "$tool" report --connect "$connect" --data $day --xlsx "$work/dia.xlsx"
+# independent reader, also when written in the plant's locale; one output at a time.
+expect 0 "Wrote" env LC_ALL=pt_BR.UTF-8 "$tool" report --connect "$connect" --data $day --xlsx "$work/dia.xlsx"
 listed=$("$tool" rows --connect "$connect" --data $day | wc -l)
 python=/usr/bin/python3 # the system's, where python3-openpyxl installs
 [ -x $python ] || python=python3

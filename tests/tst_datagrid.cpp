@@ -20,12 +20,14 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOption>
 #include <QTableView>
 #include <QScopeGuard>
 #include <QtTest>
 #include <functional>
 
 Q_DECLARE_METATYPE(DataGrid::SortColumn)
+Q_DECLARE_METATYPE(DataGrid::ColumnSizing)
 
 class DataGridTest : public QObject
 {
@@ -328,6 +330,85 @@ private Q_SLOTS:
         m_grid->setColumnCaption(2, m_grid->columnCaption(2).repeated(4));
         m_grid->setColumnSizing(DataGrid::ColumnSizing::Content);
         QCOMPARE(h->sectionSize(2), m_grid->view()->viewport()->width());
+    }
+
+    // Room a cell needs for a text in a font: the text and the style's margins on both sides.
+    int cellRoom(const QString& text, bool bold) const
+    {
+        QFont font = m_grid->view()->font();
+        font.setBold(bold);
+        const int margin = m_grid->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid->view()) + 1;
+        return QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
+    }
+
+    // Room left for a title beside the sort arrow and the filter button in its column's width.
+    int titleRoom(int column) const
+    {
+        DataGridHeader* h = m_grid->header();
+        QStyleOptionHeader option;
+        option.initFrom(h);
+        option.state |= QStyle::State_Horizontal;
+        option.orientation = Qt::Horizontal;
+        option.section = column;
+        option.text = m_grid->columnCaption(column);
+        option.sortIndicator = QStyleOptionHeader::SortDown;
+        option.rect = QRect(0, 0, h->sectionSize(column) - h->filterButtonRect(column).width(), h->height());
+        return h->style()->subElementRect(QStyle::SE_HeaderLabel, &option, h).width();
+    }
+
+    int titleWidth(int column) const
+    {
+        const QVariant font = m_grid->gridModel()->headerData(column, Qt::Horizontal, Qt::FontRole);
+        const QFontMetrics metrics(font.canConvert<QFont>() ? font.value<QFont>() : m_grid->header()->font());
+        return metrics.horizontalAdvance(m_grid->columnCaption(column));
+    }
+
+    void columnsHoldTheirTexts_data()
+    {
+        QTest::addColumn<DataGrid::ColumnSizing>("sizing");
+        QTest::addColumn<int>("width");
+        QTest::newRow("sized to the content") << DataGrid::ColumnSizing::Content << 900;
+        // A narrow grid: a long title beside short codes still shows whole.
+        QTest::newRow("stretched") << DataGrid::ColumnSizing::Stretch << 420;
+    }
+
+    // Every text of a column shows whole as the current row draws it (bold), and every title
+    // beside the arrow a sort puts in it; stretched columns still fill the grid.
+    void columnsHoldTheirTexts()
+    {
+        QFETCH(DataGrid::ColumnSizing, sizing);
+        QFETCH(int, width);
+        m_grid->resize(width, 240);
+        m_grid->setBoldTitles(true);
+        m_grid->setSelectionStyle({QColor(207, 207, 158), Qt::black, true});
+        open(-1, DataGrid::Mode::Normal);
+        m_grid->setColumnFixedWidth(0, 41);
+        m_grid->setColumnCaption(1, QStringLiteral("Id"));
+        m_grid->setColumnCaption(2, QStringLiteral("D"));
+        m_grid->setColumnCaption(3, QStringLiteral("Sg"));
+        if (sizing == DataGrid::ColumnSizing::Stretch)
+            m_grid->setColumnCaption(2, QStringLiteral("Descrição do destino de abate"));
+        m_grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+        m_grid->setColumnSizing(sizing);
+        QHeaderView* h = m_grid->header();
+        for (int c = 1; c < m_grid->columnCount(); ++c) {
+            clickTitle(c);
+            QVERIFY2(titleRoom(c) >= titleWidth(c), qPrintable(QStringLiteral("title of column %1: %2 px for %3 px")
+                                                                   .arg(c)
+                                                                   .arg(titleRoom(c))
+                                                                   .arg(titleWidth(c))));
+            for (int r = 0; r < m_grid->rowCount(); ++r) {
+                const QString text = m_grid->gridModel()->index(r, c).data().toString();
+                QVERIFY2(h->sectionSize(c) >= cellRoom(text, true), qPrintable(QStringLiteral("'%1' in bold needs %2 px, column %3 has %4")
+                                                                                  .arg(text)
+                                                                                  .arg(cellRoom(text, true))
+                                                                                  .arg(c)
+                                                                                  .arg(h->sectionSize(c))));
+            }
+        }
+        if (sizing == DataGrid::ColumnSizing::Stretch)
+            QTRY_COMPARE(h->length(), m_grid->view()->viewport()->width());
     }
 
     // A title click sorts the rows under the current one: the row marker goes with it.

@@ -289,17 +289,28 @@ private Q_SLOTS:
         bool barClosed = false;
         bool pageBoxBack = false;
         bool closedBySecondEsc = false;
+        QString notFound;
+        QString statusAfterClose;
+        QString pageStatus;
         preview([&](TCF_Preview7& w) {
             QTRY_VERIFY(w.NumEdit1->hasFocus());
+            pageStatus = w.L_Status->text();
             Person::press(QKeySequence(Qt::CTRL | Qt::Key_F));
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.ppFindBar->FindText));
+            Person::type(QStringLiteral("nada disso"));
+            Person::press(Qt::Key_Return);
+            notFound = w.L_Status->text();
             Person::press(Qt::Key_Escape);
+            statusAfterClose = w.L_Status->text();
             openAfterFirstEsc = w.isVisible();
             barClosed = !w.ppFindBar->isVisible();
             pageBoxBack = w.NumEdit1->hasFocus();
             Person::press(Qt::Key_Escape);
             closedBySecondEsc = !w.isVisible();
         });
+        // What the search said goes with the bar.
+        QCOMPARE(notFound, QStringLiteral("Texto \"nada disso\" não encontrado"));
+        QCOMPARE(statusAfterClose, pageStatus);
         QVERIFY(openAfterFirstEsc);
         QVERIFY(barClosed);
         QVERIFY(pageBoxBack);
@@ -316,10 +327,10 @@ private Q_SLOTS:
                 return node ? QStringLiteral("%1:%2").arg(node->text).arg(node->page) : QString();
             };
             QCOMPARE(shown(), QStringLiteral("Página 1:1"));
-            // Page 2 ends G1 and starts G2: the group that starts there holds it.
+            // Page 2 ends G1 and starts G2: the page opens with G1, which is marked.
             w.SpeedButton5Click(w.SpeedButton5);
             QCOMPARE(shown(), QStringLiteral("Página 2:2"));
-            QCOMPARE(w.ppOutline->currentIndex().parent().data().toString(), QStringLiteral("G2"));
+            QCOMPARE(w.ppOutline->currentIndex().parent().data().toString(), QStringLiteral("G1"));
             w.SpeedButton6Click(w.SpeedButton6);
             QCOMPARE(shown(), QStringLiteral("Página 8:8"));
             QCOMPARE(w.ppOutline->currentIndex().parent().data().toString(), QStringLiteral("G4"));
@@ -438,9 +449,29 @@ private Q_SLOTS:
             printer.setFromTo(2, 3);
             return true;
         };
-        preview(interaction, [](TCF_Preview7& w) { QTest::mouseClick(w.B_Imprime, Qt::LeftButton); });
+        QString statusWhilePrinting;
+        QString pageStatus;
+        interaction.onSaveFile = [&](const QString&) { return dir.filePath(QStringLiteral("printed.xlsx")); };
+        m_report.spreadsheetColumns() = {{QStringLiteral("DESCRICAO"), QStringLiteral("Destino"), QString()}};
+        TCF_Preview7* printing = nullptr;
+        m_onProgress = [&](ReportProgressDialog* progress) {
+            if (printing)
+                statusWhilePrinting = printing->L_Status->text();
+            return runToEnd(progress);
+        };
+        preview(interaction, [&](TCF_Preview7& w) {
+            pageStatus = w.L_Status->text();
+            // An earlier save's news is not the print job's.
+            Person::press(QKeySequence(Qt::CTRL | Qt::Key_E));
+            QVERIFY(w.L_Status->text().startsWith(QLatin1String("Planilha salva")));
+            printing = &w;
+            QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
+            printing = nullptr;
+        });
+        m_report.spreadsheetColumns().clear();
         QCOMPARE(offered, 8);
         QCOMPARE(pdfPages(path), 2);
+        QCOMPARE(statusWhilePrinting, pageStatus);
     }
 
     // Printing runs the report again: while the screen pages are being made it is not offered,
@@ -602,6 +633,7 @@ private Q_SLOTS:
             return path;
         };
         m_report.spreadsheetColumns() = {{QStringLiteral("DESCRICAO"), QStringLiteral("Destino"), QString()}};
+        m_report.setFileName(QStringLiteral("Destinos de abate"));
         QString status;
         preview(interaction, [&](TCF_Preview7& w) {
             QVERIFY(w.B_Planilha->isEnabled());
@@ -609,7 +641,9 @@ private Q_SLOTS:
             status = w.L_Status->text();
         });
         m_report.spreadsheetColumns().clear();
-        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Report.xlsx"));
+        m_report.setFileName(QString());
+        // The report's own name for its files.
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Destinos de abate.xlsx"));
         QVERIFY(QFileInfo(path).size() > 0);
         QCOMPARE(status, QStringLiteral("Planilha salva em %1").arg(QDir::toNativeSeparators(path)));
     }

@@ -7,9 +7,13 @@
 #include "PreEmbarqueReportData.h"
 #include "RecordingOutput.h"
 #include "ReportPainter.h"
+#include "DataSetProvider.h"
+#include "Query.h"
 #include "RowSet.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
+#include "ReportElement.h"
+#include "TextSearch.h"
 #include "TGlobal_Library.h"
 #include "UtcDateTime.h"
 #include "XlsxOutput.h"
@@ -24,6 +28,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <clocale>
 #include <cmath>
 #include <QtTest>
 #include <qpdf/QPDF.hh>
@@ -190,6 +196,99 @@ INSERT INTO "tarvo_pcp.lote_entrada" VALUES (3000, 7002, NULL, 0, 1234, NULL, NU
         QCOMPARE(m_pages.texts(page, QStringLiteral("ppLabel9")), QStringList{"Registros Analisados"});
     }
 
+    // A long code list as the sheet prints it: the codes of a shipping day, joined by "/" and
+    // wrapped at any character in the memo's box.
+    ReportPage codeListPage() const
+    {
+        ReportElement memo(ReportElement::Kind::Memo, QStringLiteral("ppMemo1"), QRectF(46.831, 11.113, 149.225, 11.906));
+        memo.font(QStringLiteral("Arial"), 8);
+        QStringList codes;
+        for (int i = 0; i < 24; ++i)
+            codes << QStringLiteral("6963/%1/12/26-%2-%3-%4").arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(1 + i % 3, 2, 10, QLatin1Char('0')).arg(i % 9 + 1).arg(i % 7);
+        memo.lines() = QStringList{codes.join(QLatin1Char('/'))};
+        ReportPage page;
+        memo.render(page, QPointF(0, 0), m_sheet->ppRelatorio.pipeline(), 1);
+        return page;
+    }
+
+    // A code cut by the wrap is found, forwards and backwards, and marked on both lines.
+    void findReachesACodeCutByTheWrap()
+    {
+        const std::vector<ReportPage> pages{codeListPage()};
+        const std::vector<DisplayItem>& lines = pages[0].items;
+        QVERIFY(lines.size() >= 2);
+        QVERIFY(lines[0].wrapsOn);
+        QVERIFY(!lines.back().wrapsOn);
+        const QString needle = lines[0].text.right(3) + lines[1].text.left(4);
+        const TextMatch expected{0, 0, int(lines[0].text.size()) - 3, int(needle.size())};
+        TextMatch found;
+        do
+            found = TextSearch::findNext(pages, needle, found);
+        while (found.isValid() && found < expected);
+        QCOMPARE(found, expected);
+        TextMatch back{1, -1, -1, 0};
+        do
+            back = TextSearch::findPrevious(pages, needle, back);
+        while (back.isValid() && expected < back);
+        QCOMPARE(back, expected);
+        const std::vector<TextPiece> pieces = TextSearch::pieces(pages[0], found);
+        QCOMPARE(int(pieces.size()), 2);
+        QCOMPARE(pieces[0].item, 0);
+        QCOMPARE(pieces[0].start, expected.start);
+        QCOMPARE(pieces[0].length, 3);
+        QCOMPARE(pieces[1].item, 1);
+        QCOMPARE(pieces[1].start, 0);
+        QCOMPARE(pieces[1].length, 4);
+        // Searching on from the match finds the next one, not the same again.
+        const TextMatch next = TextSearch::findNext(pages, needle, found);
+        QVERIFY(!(next == found));
+    }
+
+    void markCoversTheFoundCharacters_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("screen") << 96;
+        QTest::newRow("PDF") << 1200;
+    }
+
+    // The mark on a code at a line's end covers that code as the device draws it: glyph ink
+    // of the text before it ends at the mark's left side, that of the code at its right side.
+    void markCoversTheFoundCharacters()
+    {
+        QFETCH(int, dpi);
+        const ReportPage codes = codeListPage();
+        const DisplayItem& line = codes.items[0];
+        const int length = 7;
+        const int start = int(line.text.size()) - length - 3;
+        QImage image(int(std::ceil(200 / 25.4 * dpi)), int(std::ceil(16 / 25.4 * dpi)), QImage::Format_ARGB32);
+        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        // The rightmost inked column of the line cut after a number of characters.
+        auto inkEnd = [&](int characters) {
+            ReportPage page;
+            DisplayItem cut = line;
+            cut.text = line.text.left(characters);
+            page.items.push_back(cut);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            ReportPainter::paintPage(page, painter);
+            painter.end();
+            for (int x = image.width() - 1; x >= 0; --x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (qGray(image.pixel(x, y)) < 160)
+                        return double(x + 1);
+            return -1.0;
+        };
+        const QRectF mark = ReportPainter::textRect(line, start, length, &image);
+        const double before = inkEnd(start);
+        const double through = inkEnd(start + length);
+        const double slack = dpi / 96.0 * 2; // a glyph's side bearing
+        QVERIFY2(before <= mark.left() + 1 && before >= mark.left() - slack,
+                 qPrintable(QStringLiteral("text before ends at %1, mark starts at %2").arg(before).arg(mark.left())));
+        QVERIFY2(through <= mark.right() + 1 && through >= mark.right() - slack,
+                 qPrintable(QStringLiteral("code ends at %1, mark ends at %2").arg(through).arg(mark.right())));
+    }
+
     // A fixed-size text was cut with the PDF's metrics; a screen lays glyphs out wider. Each
     // device cuts it again with its own metrics, and nothing runs past the box's side.
     void fixedTextsStayInTheirBoxOnEveryDevice_data()
@@ -238,10 +337,20 @@ INSERT INTO "tarvo_pcp.lote_entrada" VALUES (3000, 7002, NULL, 0, 1234, NULL, NU
         QCOMPARE(ink(boxRight + 1, image.width()), 0);
     }
 
+    void spreadsheetHoldsTheReportRows_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::newRow("C") << QByteArrayLiteral("C");
+        // The plant's, where the C library writes a decimal comma.
+        QTest::newRow("pt_BR") << QByteArrayLiteral("pt_BR.UTF-8");
+    }
+
     // The spreadsheet read back by an independent reader: the sheet's table, one row per detail
-    // row, dates as dates and numbers as numbers in the sheet's formats, the header frozen.
+    // row, dates as dates and numbers as numbers in the sheet's formats, weights as the sheet
+    // prints them, the header frozen; the same file whatever the locale it was written in.
     void spreadsheetHoldsTheReportRows()
     {
+        QFETCH(QByteArray, locale);
         if (const QByteArray why = Emulation::whyCannotStart("python3 to read the spreadsheet"); !why.isEmpty())
             QSKIP(why.constData());
         // The system's Python, where python3-openpyxl installs (scripts/install-deps.sh).
@@ -250,10 +359,17 @@ INSERT INTO "tarvo_pcp.lote_entrada" VALUES (3000, 7002, NULL, 0, 1234, NULL, NU
         QVERIFY2(!python.isEmpty(), "python3 with openpyxl reads the spreadsheet back");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("dia.xlsx"));
-        XlsxOutput::write(m_sheet->ppRelatorio, path);
+        {
+            const QByteArray previous = std::setlocale(LC_NUMERIC, nullptr);
+            QVERIFY2(std::setlocale(LC_NUMERIC, locale.constData()),
+                     "the locale is not installed (scripts/install-deps.sh makes pt_BR.UTF-8 available)");
+            const auto restore = qScopeGuard([&] { std::setlocale(LC_NUMERIC, previous.constData()); });
+            XlsxOutput::write(m_sheet->ppRelatorio, path);
+        }
         QProcess reader;
         reader.start(python, {QStringLiteral("-c"), QStringLiteral(R"PY(
-import datetime, json, sys, openpyxl
+import datetime, json, re, sys, zipfile, openpyxl
+xml = zipfile.ZipFile(sys.argv[1]).read("xl/worksheets/sheet1.xml").decode()
 book = openpyxl.load_workbook(sys.argv[1])
 sheet = book.active
 rows = []
@@ -266,7 +382,8 @@ print(json.dumps({
     "dates": all(row[3].is_date for row in sheet.iter_rows(min_row=2)),
     "numbers": all(row[4].data_type == "n" and row[5].data_type == "n" for row in sheet.iter_rows(min_row=2)),
     "formats": [sheet.cell(row=2, column=c).number_format for c in range(4, 7)],
-    "widths": [sheet.column_dimensions[c].width for c in "ABCDEF"]}))
+    "widths": [sheet.column_dimensions[c].width for c in "ABCDEF"],
+    "commas": re.findall(r'<v>[^<]*,[^<]*</v>|"[0-9]+,[0-9]+"', xml)}))
 )PY"), path});
         QVERIFY(reader.waitForFinished(60000));
         QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
@@ -279,6 +396,7 @@ print(json.dumps({
         QCOMPARE(book.value(QStringLiteral("header")).toArray(),
                  (QJsonArray{"Produto", "Registros Analisados", "No. Código de Rastreabilidade", "Data de Produção", "No. de Volumes",
                              "Peso Líquido"}));
+        QCOMPARE(book.value(QStringLiteral("commas")).toArray(), QJsonArray());
         QVERIFY(book.value(QStringLiteral("dates")).toBool());
         QVERIFY(book.value(QStringLiteral("numbers")).toBool());
         QCOMPARE(book.value(QStringLiteral("formats")).toArray(), (QJsonArray{"dd/mm/yyyy", "#,##0", "#,##0.000"}));
@@ -297,7 +415,9 @@ print(json.dumps({
             longestCode = std::max(longestCode, int(code.size()));
             QCOMPARE(row[3].toString(), report.valueAt(r, QStringLiteral("DATA_PRODUCAO")).toDateTime().toString(Qt::ISODate).left(19));
             QCOMPARE(row[4].toDouble(), report.valueAt(r, QStringLiteral("QUANTIDADE_CAIXA")).toDouble());
-            QVERIFY(qFuzzyCompare(row[5].toDouble(), report.valueAt(r, QStringLiteral("PESO")).toDouble()));
+            // The weight the sheet prints, not its binary sum's last digits.
+            const double peso = report.valueAt(r, QStringLiteral("PESO")).toDouble();
+            QCOMPARE(row[5].toDouble(), QString::number(peso, 'f', 3).toDouble());
             boxes += report.valueAt(r, QStringLiteral("QUANTIDADE_CAIXA")).toDouble();
             weight += report.valueAt(r, QStringLiteral("PESO")).toDouble();
             sheetBoxes += row[4].toDouble();
@@ -307,6 +427,42 @@ print(json.dumps({
         QVERIFY(qFuzzyCompare(sheetWeight, weight));
         // Columns sized to their texts: the codes show whole.
         QVERIFY(book.value(QStringLiteral("widths")).toArray()[2].toDouble() >= longestCode);
+    }
+
+    // A weight summed in binary carries noise in its last digits (74.93600000000003): the cell
+    // holds the value the sheet prints, with its three decimals. (The library writes every
+    // number with 16 significant digits, so 74.936 reads "74.93600000000001" in the file's
+    // text: the nearest double to 74.936 all the same.)
+    void spreadsheetWeightsAreThePrintedOnes()
+    {
+        if (const QByteArray why = Emulation::whyCannotStart("python3 to read the spreadsheet"); !why.isEmpty())
+            QSKIP(why.constData());
+        Query sums;
+        sums.setConnection(m_session.get());
+        sums.setSql(QStringLiteral("select 0.30000000000004 peso, 74.93600000000003 total from dual"));
+        DataSetProvider provider;
+        provider.setDataSet(&sums);
+        RowSet rows;
+        rows.setProvider(&provider);
+        rows.open();
+        QVERIFY(rows.value(0).toDouble() != 0.3); // the noise is there to be dropped
+        Report sheet;
+        sheet.setDocumentName(QStringLiteral("Pesos"));
+        sheet.spreadsheetColumns() = {{QStringLiteral("PESO"), QStringLiteral("Peso"), QStringLiteral("#,##0.000")},
+                                      {QStringLiteral("TOTAL"), QStringLiteral("Total"), QStringLiteral("#,##0.000")}};
+        sheet.pipeline().setRowSet(&rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pesos.xlsx"));
+        XlsxOutput::write(sheet, path);
+        QProcess reader;
+        reader.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"PY(
+import re, sys, zipfile
+xml = zipfile.ZipFile(sys.argv[1]).read("xl/worksheets/sheet1.xml").decode()
+print(" ".join(repr(float(v)) for v in re.findall(r'<c r="[AB]2"[^>]*><v>([^<]*)</v>', xml)))
+)PY"), path});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        QCOMPARE(reader.readAllStandardOutput().trimmed(), QByteArray("0.3 74.936"));
     }
 
     // Written whole or not at all: a workbook that cannot be made leaves the earlier file.
@@ -326,6 +482,17 @@ print(json.dumps({
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("earlier"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dia.xlsx"});
+    }
+
+    // A saved copy is suggested under a name a clerk recognises in a folder: the report, the
+    // company, the destination (or all of them) and the day, in Portuguese.
+    void fileNameSaysCompanyDestinationAndDay()
+    {
+        QCOMPARE(m_sheet->ppRelatorio.fileName(), QStringLiteral("Controle Pré-Embarque - FRIGORÍFICO SÃO JOSÉ - Todos os destinos - 05-03-2024"));
+        m_data->bindReport(1.0, Day, 1.0, 0.0);
+        const QString oneDestination = m_sheet->suggestedFileName();
+        m_data->bindReport(1.0, Day, 0.0, 0.0);
+        QCOMPARE(oneDestination, QStringLiteral("Controle Pré-Embarque - FRIGORÍFICO SÃO JOSÉ - UNIÃO EUROPEIA - 05-03-2024"));
     }
 
     // Products, the report types inside each, and the pages each type block prints on.

@@ -243,7 +243,7 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         QStringList listed;
         for (rows.first(); !rows.eof(); rows.next())
             listed << rows.value(0).toString() + QLatin1Char('=') + rows.value(1).toString();
-        QCOMPARE(listed, (QStringList{"2=( 02) ABC CARNES", "1=( 01) FRIGO UM", "105=(###) ZETA CARNES"}));
+        QCOMPARE(listed, (QStringList{"2=( 02) ABC CARNES", "1=( 01) FRIGO UM", "105=( 105) ZETA CARNES"}));
         QCOMPARE(rows.field(0).fieldName(), QStringLiteral("CODIGO_EMPRESA"));
         QCOMPARE(rows.field(1).fieldName(), QStringLiteral("RAZAO_SOCIAL"));
     }

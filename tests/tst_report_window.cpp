@@ -280,6 +280,33 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         QVERIFY2(qAbs(edit->date().daysTo(QDate::currentDate())) <= 1, qPrintable(edit->date().toString(Qt::ISODate)));
     }
 
+    void eightDigitsGiveTheDateFromEitherSide_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("Tab from the company") << false;
+        QTest::newRow("Shift+Tab from the destination") << true;
+    }
+
+    // The digits fill day, month and year from the start whichever side the keyboard came from.
+    void eightDigitsGiveTheDateFromEitherSide()
+    {
+        QFETCH(bool, backwards);
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_VERIFY(form.DBLookupComboBoxEmpresa->hasFocus());
+        Person::press(Qt::Key_Tab);
+        QTRY_VERIFY(form.cxDateEditData->hasFocus());
+        if (backwards) {
+            Person::press(Qt::Key_Tab);
+            QTRY_VERIFY(form.DBLookupComboBox1->hasFocus());
+            Person::press(Qt::Key_Tab, Qt::ShiftModifier);
+            QTRY_VERIFY(form.cxDateEditData->hasFocus());
+        }
+        Person::type(QStringLiteral("18122026"));
+        QCOMPARE(form.cxDateEditData->date(), QDate(2026, 12, 18));
+    }
+
     void firstFocusIsTheCompanyList()
     {
         TF_RControlePreEmbarque form(Global_Library->DBXConnection);

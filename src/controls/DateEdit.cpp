@@ -57,6 +57,11 @@ void DateEdit::focusInEvent(QFocusEvent* event)
 {
     QDateEdit::focusInEvent(event);
     m_selectOnPress = event->reason() == Qt::MouseFocusReason;
+    // Shift+Tab would select the year, where eight typed digits make a year of the day and
+    // month ("18122026" giving 17/12/1812): entered from either side, typing starts at the day,
+    // so the same digits give the same date whichever way the clerk came in.
+    if (event->reason() == Qt::BacktabFocusReason && !isCleared())
+        setSelectedSection(QDateTimeEdit::DaySection);
 }
 
 bool DateEdit::focusNextPrevChild(bool next)

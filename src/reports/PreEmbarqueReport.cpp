@@ -4,7 +4,9 @@
 #include "Query.h"
 #include "RowSet.h"
 
+#include <QDate>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -177,6 +179,30 @@ void PreEmbarqueReport::prepareRun()
     m_data->Q_BuscaCodigoRastreabilidade->setParamValue(QStringLiteral("sequencial_produto"), 0.0);
     m_memoProducts.clear();
     ppMemo1->lines().clear();
+    ppRelatorio.setFileName(suggestedFileName());
+}
+
+QString PreEmbarqueReport::suggestedFileName() const
+{
+    const ReportPipeline& rows = ppRelatorio.pipeline();
+    const bool any = rows.rowCount() > 0;
+    const double empresa = m_data->Q_Relatorio->paramValue(QStringLiteral("codigo_empresa")).toDouble();
+    const double destino = m_data->Q_Relatorio->paramValue(QStringLiteral("id_destino_abate")).toDouble();
+    const QDate day = m_data->Q_Relatorio->paramValue(QStringLiteral("data")).toDateTime().date();
+    const QString company = any ? rows.valueAt(0, QStringLiteral("ESTABELECIMENTO")).toString().trimmed()
+                                : QStringLiteral("Empresa %1").arg(empresa, 0, 'f', 0);
+    // Destination 0 stands for all of them; a run without rows has no destination's name.
+    const QString destination = destino == 0 ? QStringLiteral("Todos os destinos")
+                                : any        ? rows.valueAt(0, QStringLiteral("TITULO_RELATORIO")).toString().trimmed()
+                                             : QStringLiteral("Destino %1").arg(destino, 0, 'f', 0);
+    QStringList parts{QStringLiteral("Controle Pré-Embarque"), company, destination};
+    if (day.isValid())
+        parts << day.toString(QStringLiteral("dd-MM-yyyy"));
+    parts.removeAll(QString());
+    QString name = parts.join(QStringLiteral(" - "));
+    static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    name.replace(forbidden, QStringLiteral("-"));
+    return name;
 }
 
 int PreEmbarqueReport::run(PageSink& sink)

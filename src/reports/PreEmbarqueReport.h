@@ -24,8 +24,13 @@ public:
     ReportElement* ppDBText14;
 
     // What the report window does before each run: the remembered product back to 0 so that the
-    // first product loads its codes, and the memo emptied.
+    // first product loads its codes, the memo emptied, and the name a saved copy is suggested
+    // under made from the rows loaded.
     void prepareRun();
+    // The name a clerk recognises in a folder: the report, the company, the destination and the
+    // shipping day ("Controle Pré-Embarque - FRIGO UM - CHINA - 05-03-2024"), without the
+    // characters a file name may not hold.
+    QString suggestedFileName() const;
     // prepareRun, then the pages into the sink; returns the number of pages.
     int run(PageSink& sink);
 

@@ -9,9 +9,12 @@
 namespace {
 
 // The statements as the form resource holds them; program tags go to the server as written.
+// The company's code is a NUMBER(4): the mask "09" of the form overflowed into "(###)" for a
+// code of three or four digits, so the code is written whole, two digits at least, after the
+// blank the sign position left before the small codes ("( 01)", "( 105)").
 const char* const empresaSql =
     "select /*PRG# 8469*/ codigo_empresa,\n"
-    "       '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social\n"
+    "       '( '||to_char(codigo_empresa,'FM9909')||') '||razao_social razao_social\n"
     "  from tarvo_fis.empresa\n"
     " where TARVO.PERMISSAO_EMPRESA(EMPRESA.CODIGO_EMPRESA)=1\n"
     " order by empresa.razao_social";

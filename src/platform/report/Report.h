@@ -44,6 +44,10 @@ public:
     // The name a print job of this report carries.
     const QString& documentName() const { return m_documentName; }
     void setDocumentName(const QString& name) { m_documentName = name; }
+    // The name, without extension, a viewer suggests for a saved copy of the report; empty: the
+    // document name.
+    const QString& fileName() const { return m_fileName; }
+    void setFileName(const QString& name) { m_fileName = name; }
     // What a viewer says of a run without rows (its one page is blank).
     const QString& noDataText() const { return m_noDataText; }
     void setNoDataText(const QString& text) { m_noDataText = text; }
@@ -65,6 +69,7 @@ private:
     ReportPipeline m_pipeline;
     std::vector<OutlineNode> m_outline;
     QString m_documentName = QStringLiteral("Report");
+    QString m_fileName;
     QString m_noDataText = QStringLiteral("Nenhum registro para os filtros escolhidos.");
     std::vector<SpreadsheetColumn> m_spreadsheetColumns;
 };

@@ -181,6 +181,7 @@ void ReportElement::render(ReportPage& page, const QPointF& origin, const Report
             // Character advances add up: measuring each growing line again would cost the square
             // of a long code list on every page.
             m_wrapped.clear();
+            m_wrapsOn.clear();
             for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
                 QString line;
                 double width = 0;
@@ -188,6 +189,7 @@ void ReportElement::render(ReportPage& page, const QPointF& origin, const Report
                     const double advance = toMm(metrics.horizontalAdvance(c));
                     if (!line.isEmpty() && width + advance > m_rect.width()) {
                         m_wrapped << line;
+                        m_wrapsOn.push_back(true);
                         line.clear();
                         width = 0;
                     }
@@ -195,9 +197,12 @@ void ReportElement::render(ReportPage& page, const QPointF& origin, const Report
                     width += advance;
                 }
                 m_wrapped << line;
+                m_wrapsOn.push_back(false);
             }
-            if (m_lines.isEmpty())
+            if (m_lines.isEmpty()) {
                 m_wrapped.clear();
+                m_wrapsOn.clear();
+            }
             m_wrappedFor = text;
         }
         const QStringList& wrapped = m_wrapped;
@@ -206,6 +211,7 @@ void ReportElement::render(ReportPage& page, const QPointF& origin, const Report
             lineItem.rect = QRectF(item.rect.left(), item.rect.top() + i * lineHeight, item.rect.width(), lineHeight);
             lineItem.text = wrapped[i];
             lineItem.fixedSize = true;
+            lineItem.wrapsOn = m_wrapsOn[size_t(i)] && i + 1 < maxLines;
             page.items.push_back(lineItem);
         }
         return;

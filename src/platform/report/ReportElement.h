@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class ReportPipeline;
 struct ReportPage;
@@ -69,6 +70,7 @@ private:
     QStringList m_lines;
     mutable QString m_wrappedFor; // the memo text m_wrapped was made from
     mutable QStringList m_wrapped;
+    mutable std::vector<bool> m_wrapsOn; // per wrapped line: cut at the box's edge, not a paragraph's end
     QString m_fontFamily = QStringLiteral("Arial");
     double m_fontPoints = 10;
     bool m_bold = false;

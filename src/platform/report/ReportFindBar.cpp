@@ -69,6 +69,7 @@ void ReportFindBar::open()
 void ReportFindBar::dismiss()
 {
     hide();
+    m_viewer->endSearch();
     if (m_returnFocus && m_returnFocus->isVisible())
         m_returnFocus->setFocus(Qt::ShortcutFocusReason);
 }

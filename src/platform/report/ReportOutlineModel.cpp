@@ -40,8 +40,31 @@ const OutlineNode* ReportOutlineModel::node(const QModelIndex& index) const
     return index.isValid() ? &static_cast<const Item*>(index.internalPointer())->node : nullptr;
 }
 
+const ReportOutlineModel::Item* ReportOutlineModel::firstLeafOn(const Item* owner, int page)
+{
+    if (owner->children.empty())
+        return owner->node.page == page ? owner : nullptr;
+    // The nodes of a level come in the order of their pages: the one before those that start
+    // on the page may go on into it, and comes first there.
+    auto at = std::lower_bound(owner->children.begin(), owner->children.end(), page,
+                               [](const std::unique_ptr<Item>& item, int p) { return item->node.page < p; });
+    if (at != owner->children.begin()) {
+        if (const Item* leaf = firstLeafOn(std::prev(at)->get(), page))
+            return leaf;
+    }
+    for (; at != owner->children.end() && (*at)->node.page == page; ++at) {
+        if (const Item* leaf = firstLeafOn(at->get(), page))
+            return leaf;
+    }
+    return nullptr;
+}
+
 QModelIndex ReportOutlineModel::indexOfPage(int page) const
 {
+    if (m_root.children.empty())
+        return QModelIndex();
+    if (const Item* first = firstLeafOn(&m_root, page))
+        return createIndex(first->row, 0, const_cast<Item*>(first));
     // The nodes of a level come in the order of their pages.
     const Item* owner = &m_root;
     const Item* found = nullptr;

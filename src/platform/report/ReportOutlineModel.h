@@ -21,8 +21,10 @@ public:
     void addNodes(const std::vector<OutlineNode>& nodes);
     // The node an index stands for; null for the root.
     const OutlineNode* node(const QModelIndex& index) const;
-    // The deepest node where the given page (from 1) belongs: the last node, level by level,
-    // that starts on or before it; invalid while there is none.
+    // The node of what the given page (from 1) shows first: the first node of the deepest level
+    // that printed on the page, in the order of the page (a block continued from the page before
+    // comes before one that starts on it); without one, the deepest node that starts before the
+    // page. Invalid while there is none.
     QModelIndex indexOfPage(int page) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -40,6 +42,7 @@ private:
         std::vector<std::unique_ptr<Item>> children;
     };
     QModelIndex indexOf(Item* item) const;
+    static const Item* firstLeafOn(const Item* owner, int page);
 
     Item m_root;
     std::vector<Item*> m_open; // the last item on each level

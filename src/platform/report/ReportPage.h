@@ -22,6 +22,7 @@ struct DisplayItem
     QColor outline;    // invalid: no outline
     double penPoints = 0;
     bool fixedSize = false; // a text that shows only what fits its box's width, on every device
+    bool wrapsOn = false;   // a text wrapped at its box's edge: the next item holds what follows
 };
 
 // A node of the report outline, in the order the run makes them (a tree written depth first):

@@ -8,6 +8,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 
 void ReportPainter::paintPage(const ReportPage& page, QPainter& painter)
 {
@@ -64,4 +65,33 @@ void ReportPainter::paintPage(const ReportPage& page, QPainter& painter)
         }
     }
     painter.restore();
+}
+
+QRectF ReportPainter::textRect(const DisplayItem& item, int start, int length, QPaintDevice* device)
+{
+    const double sx = device->logicalDpiX() / 25.4;
+    const double sy = device->logicalDpiY() / 25.4;
+    const QRectF box(item.rect.left() * sx, item.rect.top() * sy, item.rect.width() * sx, item.rect.height() * sy);
+    QFont font(item.fontFamily);
+    font.setPointSizeF(item.fontPoints);
+    font.setBold(item.bold);
+    const QFontMetricsF metrics(font, device);
+    // A text fitted to its box shows what the device's own cut leaves of it, as paintPage draws.
+    QString shown = item.text;
+    int offset = 0;
+    if (item.fixedSize) {
+        shown = TextFit::fit(item.text, metrics, box.width(), item.alignment);
+        const int at = int((item.alignment & Qt::AlignRight) ? item.text.lastIndexOf(shown) : item.text.indexOf(shown));
+        offset = std::max(0, at);
+    }
+    const int from = std::clamp(start - offset, 0, int(shown.size()));
+    const int to = std::clamp(start + length - offset, from, int(shown.size()));
+    const double whole = metrics.horizontalAdvance(shown);
+    double left = box.left();
+    if (item.alignment & Qt::AlignRight)
+        left = box.right() - whole;
+    else if (item.alignment & Qt::AlignHCenter)
+        left = box.left() + (box.width() - whole) / 2;
+    return QRectF(left + metrics.horizontalAdvance(shown.left(from)), box.top(), metrics.horizontalAdvance(shown.mid(from, to - from)),
+                  metrics.height());
 }

@@ -272,6 +272,13 @@ void ReportViewer::findPrevious(const QString& text)
     find(text, false);
 }
 
+void ReportViewer::endSearch()
+{
+    m_searchPending = false;
+    if (!isGenerating())
+        setStatus(pageStatus());
+}
+
 void ReportViewer::find(const QString& text, bool forward)
 {
     if (text != m_searchText || !m_match.isValid()) {
@@ -427,13 +434,11 @@ void ReportViewer::paintEvent(QPaintEvent*)
         painter.scale(zoom, zoom);
         ReportPainter::paintPage(m_pages[size_t(i)], painter);
         if (m_match.page == i) {
-            const DisplayItem& item = m_pages[size_t(i)].items[size_t(m_match.item)];
-            const QRectF mm = TextSearch::matchRect(item, m_match.start, m_match.length);
-            const double perMm = viewport()->logicalDpiX() / 25.4;
-            const QRectF found(mm.left() * perMm, mm.top() * perMm, mm.width() * perMm, mm.height() * perMm);
             painter.setPen(QPen(QColor(230, 120, 0), 1));
             painter.setBrush(QColor(255, 230, 0, 110));
-            painter.drawRect(found);
+            const ReportPage& page = m_pages[size_t(i)];
+            for (const TextPiece& piece : TextSearch::pieces(page, m_match))
+                painter.drawRect(ReportPainter::textRect(page.items[size_t(piece.item)], piece.start, piece.length, painter.device()));
         }
         painter.restore();
     }
@@ -452,10 +457,20 @@ void ReportViewer::print()
     printer.setFromTo(1, pageCount());
     if (!Interaction::current().printDialog(printer, this))
         return;
+    // What an earlier save said is not this job's news.
+    setStatus(pageStatus());
     const int first = std::clamp(printer.fromPage(), 1, pageCount());
     const int last = printer.toPage() > 0 ? std::clamp(printer.toPage(), first, pageCount()) : pageCount();
     PrinterOutput output(printer);
     sendPages(QStringLiteral("Imprimindo"), output, first - 1, last - 1);
+}
+
+QString ReportViewer::suggestedFileName(const QString& extension) const
+{
+    QString name = m_report ? m_report->fileName() : QString();
+    if (name.isEmpty())
+        name = m_report ? m_report->documentName() : QStringLiteral("Report");
+    return name + QLatin1Char('.') + extension;
 }
 
 QString ReportViewer::suggestedPath(const QString& fileName)
@@ -495,7 +510,7 @@ void ReportViewer::saveToFile()
         setStatus(QStringLiteral("Aguarde o fim da geração das páginas para salvar."));
         return;
     }
-    const QString path = Interaction::current().saveFileName(this, QStringLiteral("Salvar o relatório"), suggestedPath(QStringLiteral("Report.pdf")),
+    const QString path = Interaction::current().saveFileName(this, QStringLiteral("Salvar o relatório"), suggestedPath(suggestedFileName(QStringLiteral("pdf"))),
                                                              QStringLiteral("Arquivos PDF (*.pdf)"));
     if (path.isEmpty())
         return;
@@ -522,7 +537,7 @@ void ReportViewer::exportSpreadsheet()
 {
     if (!hasSpreadsheet())
         return;
-    const QString path = Interaction::current().saveFileName(this, QStringLiteral("Exportar planilha"), suggestedPath(QStringLiteral("Report.xlsx")),
+    const QString path = Interaction::current().saveFileName(this, QStringLiteral("Exportar planilha"), suggestedPath(suggestedFileName(QStringLiteral("xlsx"))),
                                                              QStringLiteral("Planilhas do Excel (*.xlsx)"));
     if (path.isEmpty())
         return;

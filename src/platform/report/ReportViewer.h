@@ -62,6 +62,9 @@ public:
     void findPrevious(const QString& text);
     const TextMatch& currentMatch() const { return m_match; }
     bool isSearching() const { return m_searchPending; }
+    // The find bar closed: a search waiting for pages stops, and what the search said leaves the
+    // status for the page shown.
+    void endSearch();
 
     QString status() const { return m_status; }
 
@@ -86,17 +89,19 @@ public:
     // window with cancel; the print job carries the report's document name. Refused while the
     // pages are still being made: the dialog could not offer them all yet.
     void print();
-    // Writes the pages into a PDF file the user names (the suggestion: Report.pdf in the
-    // documents folder), with the outline as bookmarks, under a progress window with cancel. A
+    // Writes the pages into a PDF file the user names (the suggestion: the report's file name
+    // in the documents folder), with the outline as bookmarks, under a progress window with cancel. A
     // cancelled file is removed. Refused while the pages are still being made.
     void saveToFile();
-    // Writes the report's rows into a spreadsheet the user names (the suggestion: Report.xlsx
-    // beside the PDF's). It reads the rows, not the pages: it works while pages are being made.
+    // Writes the report's rows into a spreadsheet the user names (the suggestion: the report's
+    // file name beside the PDF's). It reads the rows, not the pages: it works while pages are being made.
     void exportSpreadsheet();
     bool hasSpreadsheet() const;
     // Where the file dialog suggests a file: the documents folder, or the home folder where
     // there is none (a dialog given a folder that does not exist opens in the working folder).
     static QString suggestedPath(const QString& fileName);
+    // The file name suggested for a saved copy: the report's file name, or its document name.
+    QString suggestedFileName(const QString& extension) const;
 
 Q_SIGNALS:
     void pageChanged();

@@ -20,7 +20,17 @@ struct TextMatch
     bool operator==(const TextMatch& other) const;
 };
 
-// Finds a text in the texts of produced pages, ignoring letter case.
+// The characters of a match that one text item holds.
+struct TextPiece
+{
+    int item = -1;
+    int start = 0;
+    int length = 0;
+};
+
+// Finds a text in the texts of produced pages, ignoring letter case. The lines of a text wrapped
+// at its box's edge are searched as the one text they are, so a code cut by the wrap is found:
+// its match starts in one line and goes on in the next.
 class TextSearch
 {
 public:
@@ -30,4 +40,7 @@ public:
     static TextMatch findPrevious(const std::vector<ReportPage>& pages, const QString& text, const TextMatch& before);
     // The part of a text item that the match covers, in millimetres on its page.
     static QRectF matchRect(const DisplayItem& item, int start, int length);
+    // The items a match covers on its page, each with its characters: one for a match within a
+    // line, more for one that goes on into the next lines of a wrapped text.
+    static std::vector<TextPiece> pieces(const ReportPage& page, const TextMatch& match);
 };

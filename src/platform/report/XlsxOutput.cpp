@@ -4,12 +4,14 @@
 #include "InOutError.h"
 #include "Report.h"
 #include "ReportElement.h"
+#include "ScopedCNumericLocale.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 #include <xlsxwriter.h>
@@ -46,6 +48,32 @@ bool isNumber(const QVariant& value)
     }
 }
 
+// The digits a display format shows after the decimal point ("#,##0.000": 3); -1 for a format
+// that fixes none, whose values are written as they are.
+int decimalsOf(const QString& displayFormat)
+{
+    if (displayFormat.isEmpty())
+        return -1;
+    const int point = displayFormat.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    int decimals = 0;
+    for (int i = point + 1; i < displayFormat.size() && (displayFormat[i] == QLatin1Char('0') || displayFormat[i] == QLatin1Char('#')); ++i)
+        ++decimals;
+    return decimals;
+}
+
+// The value the report shows: a weight summed in binary (74.93600000000001) is written as the
+// 74.936 the sheet prints, so a cell holds what the clerk reads.
+double shownValue(double value, int decimals)
+{
+    if (decimals < 0 || !std::isfinite(value))
+        return value;
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale;
+    return std::isfinite(rounded) ? rounded : value;
+}
+
 lxw_datetime cellDate(const QDateTime& t)
 {
     lxw_datetime d{};
@@ -73,6 +101,10 @@ void XlsxOutput::write(const Report& report, const QString& path)
     // The library writes the workbook by name (and its parts through temporary files of its
     // own): both go to a private folder, and the finished bytes go to the target whole through
     // the one writer every output file uses.
+    // The library writes numbers into the XML with printf, which takes the decimal separator
+    // of the locale (a comma in the plant's); the file's format wants a point whatever the
+    // locale.
+    const ScopedCNumericLocale numbersInC;
     QTemporaryDir work;
     if (!work.isValid())
         fail(path, work.errorString());
@@ -104,6 +136,7 @@ void XlsxOutput::write(const Report& report, const QString& path)
 
     const std::vector<SpreadsheetColumn>& columns = report.spreadsheetColumns();
     std::vector<lxw_format*> numbers;
+    std::vector<int> decimals;
     std::vector<double> widths;
     for (size_t c = 0; c < columns.size(); ++c) {
         lxw_format* number = nullptr;
@@ -112,6 +145,7 @@ void XlsxOutput::write(const Report& report, const QString& path)
             format_set_num_format(number, numberFormat(columns[c].format).toUtf8().constData());
         }
         numbers.push_back(number);
+        decimals.push_back(decimalsOf(columns[c].format));
         widths.push_back(double(columns[c].caption.size()));
         worksheet_write_string(sheet, 0, lxw_col_t(c), columns[c].caption.toUtf8().constData(), header);
     }
@@ -130,7 +164,7 @@ void XlsxOutput::write(const Report& report, const QString& path)
                 lxw_datetime cell = cellDate(t);
                 worksheet_write_datetime(sheet, row, col, &cell, t.time() == QTime(0, 0) ? date : dateTime);
             } else if (isNumber(value)) {
-                worksheet_write_number(sheet, row, col, value.toDouble(), numbers[c]);
+                worksheet_write_number(sheet, row, col, shownValue(value.toDouble(), decimals[c]), numbers[c]);
             } else {
                 worksheet_write_string(sheet, row, col, value.toString().toUtf8().constData(), nullptr);
             }

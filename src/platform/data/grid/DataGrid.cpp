@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 DataGrid::DataGrid(QWidget* parent)
     : QFrame(parent)
@@ -48,6 +50,7 @@ DataGrid::DataGrid(QWidget* parent)
     layout->addWidget(m_view);
     layout->addWidget(m_footer);
     setFocusProxy(m_view);
+    m_view->viewport()->installEventFilter(this);
 
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::afterReset);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
@@ -286,7 +289,7 @@ void DataGrid::applyColumns()
         m_view->setColumnHidden(c, m_hidden.contains(c));
     switch (m_sizing) {
     case ColumnSizing::Stretch:
-        h->setSectionResizeMode(QHeaderView::Stretch);
+        h->setSectionResizeMode(QHeaderView::Interactive);
         break;
     case ColumnSizing::Content: {
         h->setSectionResizeMode(QHeaderView::Interactive);
@@ -307,6 +310,47 @@ void DataGrid::applyColumns()
     }
     for (int c = 0; c < columnCount(); ++c)
         applyWidth(c);
+    if (m_sizing == ColumnSizing::Stretch)
+        stretchColumns();
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize && m_sizing == ColumnSizing::Stretch)
+        stretchColumns();
+    return QFrame::eventFilter(watched, event);
+}
+
+// Qt's stretching gives every column the same width, which cut a long name while a short
+// code's column stayed half empty: the width is shared in proportion to what each column's
+// content and title need, after the columns of a fixed width.
+void DataGrid::stretchColumns()
+{
+    QHeaderView* h = m_view->horizontalHeader();
+    int room = m_view->viewport()->width();
+    std::vector<std::pair<int, int>> needs;
+    qint64 total = 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (m_view->isColumnHidden(c))
+            continue;
+        if (m_fixedWidths.count(c) != 0) {
+            room -= h->sectionSize(c);
+            continue;
+        }
+        // The larger of the content's and the title's width, as the view measures them.
+        m_view->resizeColumnToContents(c);
+        const int need = std::max(h->sectionSize(c), 1);
+        needs.emplace_back(c, need);
+        total += need;
+    }
+    if (needs.empty() || room <= 0)
+        return;
+    int given = 0;
+    for (size_t i = 0; i < needs.size(); ++i) {
+        const int width = i + 1 == needs.size() ? room - given : int(needs[i].second * qint64(room) / total);
+        h->resizeSection(needs[i].first, std::max(width, h->minimumSectionSize()));
+        given += width;
+    }
 }
 
 void DataGrid::applyWidth(int column)

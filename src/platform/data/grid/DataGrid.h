@@ -32,7 +32,8 @@ public:
     enum class Mode { Normal, Paged };
     // Default: the grid's default width per column; Content: each column as wide as its
     // content (and title) within the grid's width, sized when the grid shows other fields or is
-    // shown; Stretch: the columns share the grid's width.
+    // shown; Stretch: the columns share the grid's width, each in proportion to what its
+    // content and title need, again as the grid's width changes.
     enum class ColumnSizing { Default, Content, Stretch };
     using SortColumn = DataGridModel::SortColumn;
     using ColumnFilter = DataGridModel::ColumnFilter;
@@ -112,11 +113,13 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void afterReset();
     void applyColumns();
     void applyWidth(int column);
+    void stretchColumns();
     void syncRowSet(int row);
     int firstVisibleColumn() const;
     QStringList fieldNames() const;

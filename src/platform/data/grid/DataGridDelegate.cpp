@@ -23,6 +23,13 @@ GridCellStyle DataGridDelegate::cellStyle(int row, int column, bool selected) co
     return style;
 }
 
+QSize DataGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem current(option);
+    current.state |= QStyle::State_Selected;
+    return QStyledItemDelegate::sizeHint(option, index).expandedTo(QStyledItemDelegate::sizeHint(current, index));
+}
+
 void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);

@@ -22,6 +22,9 @@ public:
 
     // The style of one cell: even row, selection, then the callback.
     GridCellStyle cellStyle(int row, int column, bool selected) const;
+    // Room for the cell's text as any row shows it, the current row's style (bold) included:
+    // a column sized to its contents keeps the current row readable.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

@@ -136,6 +136,10 @@ void DataGridHeader::paintFilterButton(QPainter* painter, const QStyleOptionHead
 QSize DataGridHeader::sectionSizeFromContents(int logicalIndex) const
 {
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    // Any title may get a sort arrow, which the style draws in the title's own room: the room
+    // Qt's header adds for the arrow when it shows sort indicators itself.
+    if (!isSortIndicatorShown())
+        size.rwidth() += size.height() + style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
     if (m_filterButtons)
         size.rwidth() += FilterButtonWidth;
     return size;
