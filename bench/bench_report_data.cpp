@@ -111,7 +111,7 @@ SELECT v.*, dt."DESCRICAO" AS titulo_relatorio, session_user AS usuario
                   l."PRODUCAO", l."CODIGO_SIF", COALESCE(l."DATA_ABATE", l."DATA_PRODUCAO")) v
   JOIN "TARVO_PEC"."DESTINO_ABATE" dt ON dt."ID_DESTINO_ABATE" = v.id_destino_abate
  ORDER BY v.descricao_produto, v.tipo, v.codigo_rastreabilidade COLLATE "C", v.data_producao,
-          v.sequencial_produto, v.id_destino_abate, v.quantidade_caixa, v.peso
+          v."SEQUENCIAL_PRODUTO", v.id_destino_abate, v.quantidade_caixa, v.peso
 )SQL";
 
 ConnectionParams readText(const QString& path)

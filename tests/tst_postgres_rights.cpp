@@ -69,13 +69,13 @@ public:
         QSqlDatabase::database(QStringLiteral("rights-dba"), false).close();
         QSqlDatabase::removeDatabase(QStringLiteral("rights-dba"));
     }
-    // The first value of the statement's first row, or the error.
+    // The first value of the statement's first row (empty for none or null), or the error.
     QString run(const QString& sql)
     {
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("rights-dba"), false));
         if (!q.exec(sql))
             return QStringLiteral("error: ") + q.lastError().text();
-        return q.next() ? q.value(0).toString() : QString();
+        return q.next() && !q.value(0).isNull() ? q.value(0).toString() : QString();
     }
 };
 
@@ -124,9 +124,8 @@ private Q_SLOTS:
     }
 
     // One row of each table that belongs to a company, found by the superuser: the login's own
-    // statement finds it for companies 1 and 2, and not for company 3. Items, boxes and lots
-    // have no company of their own: they are their order's. A label is its company's, or of a
-    // company whose boxes carry its lot.
+    // statement finds it for companies 1 and 2, and not for company 3. Items and boxes have no
+    // company of their own: they are their order's.
     void statementsReadOnlyTheLoginsCompanies_data()
     {
         QTest::addColumn<QString>("table");
@@ -135,7 +134,6 @@ private Q_SLOTS:
         const QString orders = QStringLiteral("\"TARVO_VEN\".\"PEDIDO\" p");
         const QString items = orders + QStringLiteral(" JOIN \"TARVO_VEN\".\"ITEM_PEDIDO\" ip USING (\"SEQUENCIAL_PEDIDO\")");
         const QString boxes = items + QStringLiteral(" JOIN \"TARVO_VEN\".\"ITEM_PEDIDO_LOTE\" il USING (\"SEQUENCIAL_ITEM_PEDIDO\")");
-        const QString lots = boxes + QStringLiteral(" JOIN \"TARVO_PCP\".\"LOTE_ENTRADA\" l USING (\"ID_ITEM_PEDIDO_LOTE\")");
         const QString where = QStringLiteral(" WHERE p.\"CODIGO_EMPRESA\" = %1");
         QTest::newRow("orders") << "tarvo_ven.pedido" << "sequencial_pedido"
                                 << "SELECT min(p.\"SEQUENCIAL_PEDIDO\") FROM " + orders + where;
@@ -143,11 +141,6 @@ private Q_SLOTS:
                                      << "SELECT min(ip.\"SEQUENCIAL_ITEM_PEDIDO\") FROM " + items + where;
         QTest::newRow("boxes") << "tarvo_ven.item_pedido_lote" << "id_item_pedido_lote"
                                << "SELECT min(il.\"ID_ITEM_PEDIDO_LOTE\") FROM " + boxes + where;
-        QTest::newRow("lots") << "tarvo_pcp.lote_entrada" << "id_item_pedido_lote"
-                              << "SELECT min(l.\"ID_ITEM_PEDIDO_LOTE\") FROM " + lots + where;
-        // The demo's labels are all company 1's: company 3's is one no box carries.
-        QTest::newRow("labels") << "tarvo_pcp.item_tabela_pcp" << "id_item_tabela_pcp"
-                                << "SELECT min(\"ID_ITEM_TABELA_PCP\") FROM \"TARVO_PCP\".\"ITEM_TABELA_PCP\" WHERE \"CODIGO_EMPRESA\" = %1";
     }
 
     void statementsReadOnlyTheLoginsCompanies()
@@ -155,19 +148,11 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(QString, key);
         QFETCH(QString, rowOfCompany);
-        QCOMPARE(m_dba->run(QStringLiteral("INSERT INTO \"TARVO_PCP\".\"ITEM_TABELA_PCP\" VALUES (990003, 3, '3377050324', '2024-03-05')"
-                                           " ON CONFLICT DO NOTHING")),
-                 QString());
-        const auto removeLabel = qScopeGuard(
-            [this] { m_dba->run(QStringLiteral("DELETE FROM \"TARVO_PCP\".\"ITEM_TABELA_PCP\" WHERE \"ID_ITEM_TABELA_PCP\" = 990003")); });
         Connection& c = *Global_Library->DBXConnection;
-        // Company 2 has no label of its own.
         for (int company : {1, 2, 3}) {
             const QString id = m_dba->run(rowOfCompany.arg(company));
             QVERIFY2(!id.startsWith(QLatin1String("error")), qPrintable(id));
-            QVERIFY2(!id.isEmpty() || company == 2, qPrintable(QStringLiteral("no row of company %1").arg(company)));
-            if (id.isEmpty())
-                continue;
+            QVERIFY2(!id.isEmpty(), qPrintable(QStringLiteral("no row of company %1").arg(company)));
             const QString sql = searched(QStringLiteral("select %1 from %2").arg(key, table), QStringLiteral("WHERE \"%1\" = %2 ").arg(key.toUpper(), id));
             QCOMPARE(SubstituteFixture::rows(c, QStringLiteral("select count(*) from (%1)").arg(sql)), QLatin1String(company == 3 ? "0" : "1"));
         }

@@ -137,8 +137,7 @@ private Q_SLOTS:
     }
 
     // The rights hold for every statement of the login, not only for the module's company list:
-    // an order is its company's; its items, boxes and lots are the order's; a label is its
-    // company's and that of a company whose box carries its lot.
+    // an order is its company's; its items and boxes are the order's.
     void rowsOfOtherCompaniesAreNotThere_data()
     {
         QTest::addColumn<QString>("sql");
@@ -147,8 +146,6 @@ private Q_SLOTS:
         QTest::newRow("orders by their company") << "select count(*) from tarvo_ven.pedido p where p.codigo_empresa = 3" << "0";
         QTest::newRow("order items") << "select sequencial_item_pedido from tarvo_ven.item_pedido order by 1" << "100";
         QTest::newRow("boxes") << "select id_item_pedido_lote from tarvo_ven.item_pedido_lote order by 1" << "1000";
-        QTest::newRow("lots") << "select id_item_pedido_lote from tarvo_pcp.lote_entrada order by 1" << "1000";
-        QTest::newRow("labels") << "select id_item_tabela_pcp, codigo_empresa from tarvo_pcp.item_tabela_pcp order by 1" << "1|1;5|3";
         QTest::newRow("a join from a box to another company's order")
             << "select count(*) from tarvo_ven.item_pedido_lote il, tarvo_ven.item_pedido ip where ip.sequencial_item_pedido (+) = il.sequencial_item_pedido"
             << "1";
@@ -162,9 +159,6 @@ private Q_SLOTS:
 INSERT INTO "tarvo_ven.pedido" VALUES (10, 1, '2024-03-05 00:00:00'), (30, 3, '2024-03-05 00:00:00');
 INSERT INTO "tarvo_ven.item_pedido" VALUES (100, 10, NULL, 1), (300, 30, NULL, 1);
 INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00:00', 12.5), (3000, 300, 1, '2024-03-01 00:00:00', 9);
-INSERT INTO "tarvo_pcp.lote_entrada" VALUES (1000, 5, NULL, 0, 1, NULL, '2024-03-01 00:00:00'),
-  (3000, 3, NULL, 0, 3, NULL, '2024-03-01 00:00:00');
-INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (1, 1, '0001010324', NULL), (3, 3, '0003010324', NULL), (5, 3, '0003010324', NULL);
 )SQL"));
         auto c = m_fixture->session();
         QCOMPARE(SubstituteFixture::rows(*c, sql), rows);

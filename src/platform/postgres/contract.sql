@@ -294,29 +294,21 @@ ALTER FUNCTION oracle_bridge.allowed_companies() OWNER TO "TARVO_ADMIN";
 REVOKE ALL ON FUNCTION oracle_bridge.allowed_companies() FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION oracle_bridge.allowed_companies() TO "TARVO_USER";
 
--- An order is its company's; its items, boxes and lots are the order's, and are seen only with it
--- (through the parent's own policy). A label is its company's, and also of every company whose
--- boxes carry its lot: a plant ships lots another company of the group produced. The company
--- register, products, materials, sales orders and destinations are shared by every company.
-CREATE INDEX IF NOT EXISTS "LOTE_ENTRADA_ITEM_TABELA" ON "TARVO_PCP"."LOTE_ENTRADA" ("ID_ITEM_TABELA_PCP");
+-- An order is its company's; its items and boxes are the order's, and are seen only with it
+-- (through the parent's own policy). The lots and labels of the boxes stay readable: a lot row
+-- names only its box and its label, and a label is read through the boxes of every company that
+-- ships its lot (a plant ships lots another company of the group produced); each further level
+-- of policies multiplies the report's time on a large day. The company register, products,
+-- materials, sales orders and destinations are shared by every company.
 ALTER TABLE "TARVO_VEN"."PEDIDO" ENABLE ROW LEVEL SECURITY;
 ALTER TABLE "TARVO_VEN"."ITEM_PEDIDO" ENABLE ROW LEVEL SECURITY;
 ALTER TABLE "TARVO_VEN"."ITEM_PEDIDO_LOTE" ENABLE ROW LEVEL SECURITY;
-ALTER TABLE "TARVO_PCP"."LOTE_ENTRADA" ENABLE ROW LEVEL SECURITY;
-ALTER TABLE "TARVO_PCP"."ITEM_TABELA_PCP" ENABLE ROW LEVEL SECURITY;
 DROP POLICY IF EXISTS "EMPRESA_PERMITIDA" ON "TARVO_VEN"."PEDIDO";
 DROP POLICY IF EXISTS "EMPRESA_PERMITIDA" ON "TARVO_VEN"."ITEM_PEDIDO";
 DROP POLICY IF EXISTS "EMPRESA_PERMITIDA" ON "TARVO_VEN"."ITEM_PEDIDO_LOTE";
-DROP POLICY IF EXISTS "EMPRESA_PERMITIDA" ON "TARVO_PCP"."LOTE_ENTRADA";
-DROP POLICY IF EXISTS "EMPRESA_PERMITIDA" ON "TARVO_PCP"."ITEM_TABELA_PCP";
 CREATE POLICY "EMPRESA_PERMITIDA" ON "TARVO_VEN"."PEDIDO" FOR SELECT
   USING ("CODIGO_EMPRESA" = ANY ((SELECT oracle_bridge.allowed_companies())::numeric[]));
 CREATE POLICY "EMPRESA_PERMITIDA" ON "TARVO_VEN"."ITEM_PEDIDO" FOR SELECT
   USING (EXISTS (SELECT 1 FROM "TARVO_VEN"."PEDIDO" p WHERE p."SEQUENCIAL_PEDIDO" = "ITEM_PEDIDO"."SEQUENCIAL_PEDIDO"));
 CREATE POLICY "EMPRESA_PERMITIDA" ON "TARVO_VEN"."ITEM_PEDIDO_LOTE" FOR SELECT
   USING (EXISTS (SELECT 1 FROM "TARVO_VEN"."ITEM_PEDIDO" ip WHERE ip."SEQUENCIAL_ITEM_PEDIDO" = "ITEM_PEDIDO_LOTE"."SEQUENCIAL_ITEM_PEDIDO"));
-CREATE POLICY "EMPRESA_PERMITIDA" ON "TARVO_PCP"."LOTE_ENTRADA" FOR SELECT
-  USING (EXISTS (SELECT 1 FROM "TARVO_VEN"."ITEM_PEDIDO_LOTE" il WHERE il."ID_ITEM_PEDIDO_LOTE" = "LOTE_ENTRADA"."ID_ITEM_PEDIDO_LOTE"));
-CREATE POLICY "EMPRESA_PERMITIDA" ON "TARVO_PCP"."ITEM_TABELA_PCP" FOR SELECT
-  USING ("CODIGO_EMPRESA" = ANY ((SELECT oracle_bridge.allowed_companies())::numeric[])
-         OR EXISTS (SELECT 1 FROM "TARVO_PCP"."LOTE_ENTRADA" l WHERE l."ID_ITEM_TABELA_PCP" = "ITEM_TABELA_PCP"."ID_ITEM_TABELA_PCP"));

@@ -53,7 +53,6 @@ CREATE TABLE "tarvo_pcp.lote_entrada" (
   codigo_sif NUMBER(6),
   data_abate DATE,
   data_producao DATE);
-CREATE INDEX "lote_entrada_item_tabela" ON "tarvo_pcp.lote_entrada" (id_item_tabela_pcp);
 CREATE TABLE "tarvo_pcp.item_tabela_pcp" (
   id_item_tabela_pcp NUMBER NOT NULL PRIMARY KEY,
   codigo_empresa NUMBER(4),

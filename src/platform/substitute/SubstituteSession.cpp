@@ -24,10 +24,8 @@ namespace {
 // row-level security does on PostgreSQL: the orders of the other companies are not there for it.
 // Views in the session's own TEMP schema stand in front of the file's tables (SQLite finds a
 // TEMP object before a main one of the same name), so the file stays read-only and every
-// statement, whatever it selects, reads through them. An order is its company's; its items,
-// boxes and lots are the order's; a label is its company's and that of every company whose boxes
-// carry its lot. The company register, products, materials, sales orders and destinations are
-// shared by every company.
+// statement, whatever it selects, reads through them. An order is its company's; its items and
+// boxes are the order's. Lots and labels stay readable, as on PostgreSQL.
 const char* const rightsViews = R"SQL(
 CREATE TEMP VIEW "tarvo_ven.pedido" AS
   SELECT * FROM main."tarvo_ven.pedido" p WHERE tarvo_permissao_empresa(p.codigo_empresa) = 1;
@@ -37,13 +35,6 @@ CREATE TEMP VIEW "tarvo_ven.item_pedido" AS
 CREATE TEMP VIEW "tarvo_ven.item_pedido_lote" AS
   SELECT * FROM main."tarvo_ven.item_pedido_lote" il
    WHERE EXISTS (SELECT 1 FROM temp."tarvo_ven.item_pedido" ip WHERE ip.sequencial_item_pedido = il.sequencial_item_pedido);
-CREATE TEMP VIEW "tarvo_pcp.lote_entrada" AS
-  SELECT * FROM main."tarvo_pcp.lote_entrada" l
-   WHERE EXISTS (SELECT 1 FROM temp."tarvo_ven.item_pedido_lote" il WHERE il.id_item_pedido_lote = l.id_item_pedido_lote);
-CREATE TEMP VIEW "tarvo_pcp.item_tabela_pcp" AS
-  SELECT * FROM main."tarvo_pcp.item_tabela_pcp" it
-   WHERE tarvo_permissao_empresa(it.codigo_empresa) = 1
-      OR EXISTS (SELECT 1 FROM temp."tarvo_pcp.lote_entrada" l WHERE l.id_item_tabela_pcp = it.id_item_tabela_pcp);
 )SQL";
 
 DatabaseError logonDenied()
