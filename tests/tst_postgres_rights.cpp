@@ -21,6 +21,7 @@
 #include "UtcDateTime.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
