@@ -110,7 +110,8 @@ SELECT v.*, dt."DESCRICAO" AS titulo_relatorio, session_user AS usuario
                   COALESCE(ov."ID_DESTINO_ABATE", ip."ID_DESTINO_ABATE"), pr."TIPO_CLASSIFICACAO", it."CODIGO_EMPRESA",
                   l."PRODUCAO", l."CODIGO_SIF", COALESCE(l."DATA_ABATE", l."DATA_PRODUCAO")) v
   JOIN "TARVO_PEC"."DESTINO_ABATE" dt ON dt."ID_DESTINO_ABATE" = v.id_destino_abate
- ORDER BY v.descricao_produto, v.tipo, v.codigo_rastreabilidade, v.data_producao
+ ORDER BY v.descricao_produto, v.tipo, v.codigo_rastreabilidade COLLATE "C", v.data_producao,
+          v."SEQUENCIAL_PRODUTO", v.id_destino_abate, v.quantidade_caixa, v.peso
 )SQL";
 
 ConnectionParams readText(const QString& path)
@@ -121,8 +122,8 @@ ConnectionParams readText(const QString& path)
     return ConnectionParams::parse(QString::fromLocal8Bit(file.readAll()));
 }
 
-// The hand-written statement through QPSQL as the superuser (rights do not change the work),
-// every value of every row read.
+// The hand-written statement through QPSQL as the superuser, every value of every row read. The
+// rights' row-level security does not hold the superuser: the figure is the day's work without it.
 qint64 handWrittenRun(const QString& pgDir, int* rows)
 {
     const ConnectionParams admin = readText(pgDir + QStringLiteral("/admin.txt"));

@@ -3,7 +3,8 @@
 # the demo day of 2024-03-05 written into both servers by demo-db --postgres): what the tool
 # prints and the sheet it draws are the same as on the substitute server for that day; a server
 # that is down, a wrong port or password, a database without the contract and a statement the
-# bridge cannot translate are refused with a message that names what to fix.
+# bridge cannot translate are refused with a message that names what to fix. The same holds in a
+# database created with the plant's collation (pt_BR).
 set -u -o pipefail
 tool=$1 pg=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
@@ -20,39 +21,67 @@ sed 's/^driver = .*/driver = substitute/' "$pg_conf" > "$work/sub.conf"
 fail() { echo "$*"; exit 1; }
 on_pg() { PREEMBARQUE_CONFIG=$pg_conf "$tool" "$@" --connect "$pg_connect"; }
 on_sub() { PREEMBARQUE_CONFIG=$work/sub.conf "$tool" "$@" --connect "$work/sub-connect.txt"; }
-compare() { # how to read the output (cat or sort), command and arguments: the same on both servers
-  local how=$1 a b
-  shift
-  a=$(on_sub "$@" 2>&1 | $how) || fail "substitute: $* failed: $a"
-  b=$(on_pg "$@" 2>&1 | $how) || fail "PostgreSQL: $* failed: $b"
-  [ "$a" = "$b" ] || { echo "PostgreSQL differs from the substitute for: $*"; diff <(echo "$a") <(echo "$b") | head -20; exit 1; }
+same() { # command and arguments: the same output, line by line, on both servers
+  local a b
+  a=$(on_sub "$@" 2>&1) || fail "substitute: $* failed: $a"
+  b=$(on_pg "$@" 2>&1) || fail "PostgreSQL: $* failed: $b"
+  [ "$a" = "$b" ] || { echo "PostgreSQL ($pg_connect) differs from the substitute for: $*"; diff <(echo "$a") <(echo "$b") | head -20; exit 1; }
 }
-same() { compare cat "$@"; }
-# Rows whose sort keys are equal (one code and day shipped to two destinations) come in either
-# order on Oracle too: over all destinations the rows are compared as a set.
-same_set() { compare sort "$@"; }
 
-grep -q "QPSQL" "$pg_conf" || fail "the PostgreSQL demo's settings do not name the driver QPSQL"
-same companies
-same destinations
-same summary --data $day
-same_set rows --data $day
-same_set rows --data $day --empresa 2
-same rows --data $day --destino 2
-same rows --data $day --empresa 2 --destino 1
-products=$(on_sub rows --data $day | tail -n +2 | cut -d, -f6 | sort -un)
-[ -n "$products" ] || fail "the day has no rows"
-for product in $products; do
-  same codes --data $day --produto $product
-done
-# The sheet of one destination: every page says the same, but for the time it was printed.
-sheet() { # server (sub or pg)
-  "on_$1" report --data $day --destino 2 --pdf "$work/$1.pdf" > /dev/null || fail "$1: report failed"
+# The day on the server the connection text $pg_connect names, as on the substitute: every list in
+# the same order, and the whole sheet of each company, page by page (each page's title names the
+# destination of its first row).
+day_checks() {
+  same companies
+  same destinations
+  same summary --data $day
+  same rows --data $day
+  same rows --data $day --empresa 2
+  same rows --data $day --destino 2
+  same rows --data $day --empresa 2 --destino 1
+  local products product
+  products=$(on_sub rows --data $day | tail -n +2 | cut -d, -f6 | sort -un)
+  [ -n "$products" ] || fail "the day has no rows"
+  for product in $products; do
+    same codes --data $day --produto $product
+  done
+  local company sub_sheet pg_sheet
+  for company in 1 2; do
+    sub_sheet=$(sheet sub $company) && pg_sheet=$(sheet pg $company) || exit 1
+    grep -q "Códigos de Rastreabilidade: [0-9]" <<< "$sub_sheet" || fail "the sheet shows no traceability code"
+    [ "$sub_sheet" = "$pg_sheet" ] || { echo "the sheet of company $company from PostgreSQL ($pg_connect) differs:"; diff <(echo "$sub_sheet") <(echo "$pg_sheet") | head; exit 1; }
+  done
+}
+# Every page says the same, but for the time it was printed.
+sheet() { # server (sub or pg), company
+  "on_$1" report --data $day --empresa "$2" --pdf "$work/$1.pdf" > /dev/null || fail "$1: report of company $2 failed"
   pdftotext -layout "$work/$1.pdf" - | sed -E 's#[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}#(printed)#'
 }
-sub_sheet=$(sheet sub) && pg_sheet=$(sheet pg) || exit 1
-grep -q "Códigos de Rastreabilidade: [0-9]" <<< "$sub_sheet" || fail "the sheet shows no traceability code"
-[ "$sub_sheet" = "$pg_sheet" ] || { echo "the sheet from PostgreSQL differs:"; diff <(echo "$sub_sheet") <(echo "$pg_sheet") | head; exit 1; }
+
+grep -q "QPSQL" "$pg_conf" || fail "the PostgreSQL demo's settings do not name the driver QPSQL"
+day_checks
+
+port=$(sed -n 's|^SERVER NAME=//127.0.0.1:\([0-9]*\)/.*|\1|p' "$pg_connect")
+# The same day in a database created with the plant's collation, where "FÍGADO" sorts before
+# "FILÉ" and punctuation hardly counts: the contract's text still compares byte by byte.
+bindir=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+admin_password=$(sed -n 's/^PASSWORD=\(.*\)\r$/\1/p' "$pg/admin.txt")
+as_admin() { PGPASSWORD=$admin_password "$@" -h 127.0.0.1 -p "$port" -U postgres; }
+as_admin "$bindir/dropdb" --if-exists tarvo_br || fail "cannot drop the database tarvo_br"
+as_admin "$bindir/createdb" --locale=pt_BR.UTF-8 --template=template0 tarvo_br || fail "cannot create a pt_BR database"
+[ "$(as_admin "$bindir/psql" -d tarvo_br -qAt -c "SELECT 'FÍGADO' < 'FILÉ'")" = t ] || fail "the pt_BR database does not sort as pt_BR"
+sed 's|/tarvo\r$|/tarvo_br\r|' "$pg/admin.txt" > "$work/admin-br.txt"
+PREEMBARQUE_CONFIG=$pg_conf "$tool" pg-install --admin "$work/admin-br.txt" > "$work/pg-install.log" 2>&1 \
+  || fail "pg-install on the pt_BR database failed: $(cat "$work/pg-install.log")"
+as_admin "$bindir/pg_dump" -d tarvo --data-only -t '"TARVO_FIS".*' -t '"TARVO_VEN".*' -t '"TARVO_MAT".*' -t '"TARVO_PCP".*' \
+  -t '"TARVO_PEC".*' -t '"TARVO"."USUARIO_EMPRESA"' > "$work/day.sql" || fail "cannot dump the day"
+as_admin "$bindir/psql" -d tarvo_br -q -v ON_ERROR_STOP=1 -f "$work/day.sql" -c ANALYZE > /dev/null || fail "cannot load the day into tarvo_br"
+main_connect=$pg_connect
+sed 's|/tarvo\r$|/tarvo_br\r|' "$main_connect" > "$work/br-connect.txt"
+pg_connect=$work/br-connect.txt
+day_checks
+pg_connect=$main_connect
+as_admin "$bindir/dropdb" tarvo_br || fail "cannot drop the database tarvo_br"
 
 expect() { # expected exit code, expected text, command...
   local code=$1 text=$2; shift 2
@@ -61,7 +90,6 @@ expect() { # expected exit code, expected text, command...
   [ "$status" = "$code" ] || fail "exit $status instead of $code: $* ($output)"
   grep -qF -- "$text" <<< "$output" || fail "no \"$text\" in the output of $*: $output"
 }
-port=$(sed -n 's|^SERVER NAME=//127.0.0.1:\([0-9]*\)/.*|\1|p' "$pg_connect")
 variant() { # a copy of the connection text with one line changed
   sed "$1" "$pg_connect" > "$work/variant.txt"
   echo "$work/variant.txt"

@@ -338,6 +338,47 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         QVERIFY(!form.botaoClicado());
     }
 
+    // A company in force that the list does not offer (one the login may not work with, or one the
+    // register does not hold) is never reported: the window says why instead of a blank box, and
+    // Visualiza says it again. A company chosen from the list then stands.
+    void aCompanyNotOfferedIsNeverReported_data()
+    {
+        QTest::addColumn<int>("company");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no right") << 3 << "O usuário TESTE não pode trabalhar com a empresa 3.";
+        QTest::newRow("not registered") << 99 << "A empresa 99 não está cadastrada.";
+    }
+
+    void aCompanyNotOfferedIsNeverReported()
+    {
+        QFETCH(int, company);
+        QFETCH(QString, message);
+        m_fixture->db().exec(QStringLiteral("INSERT OR IGNORE INTO \"tarvo_fis.empresa\" VALUES (3, 'FRIGO TRES', 'Y', 'SP', 7)"));
+        Global_Library->SetEmpresa(company);
+        TF_RControlePreEmbarque form(Global_Library->DBXConnection);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(form.DBLookupComboBoxEmpresa->currentText(), QString());
+        QCOMPARE(form.L_Aguarde->text(), message + QStringLiteral(" Escolha uma empresa da lista."));
+        form.DBLookupComboBox1->setKeyValue(1);
+        form.cxDateEditData->setDate(m_day);
+        bool previewed = false;
+        m_ui->onModal = [&](QDialog*) {
+            previewed = true;
+            return 0;
+        };
+        Person::click(form.B_Visualiza);
+        QCOMPARE(errors(), QStringList{message});
+        QVERIFY(!previewed);
+        QVERIFY(!form.data()->cds_Relatorio->isActive());
+        Person::switchAwayAndBack(&form);
+        QTRY_VERIFY(form.DBLookupComboBoxEmpresa->hasFocus());
+        Person::press(Qt::Key_Down);
+        QCOMPARE(form.L_Aguarde->text(), QString());
+        const int chosen = form.DBLookupComboBoxEmpresa->keyValue().toInt();
+        QVERIFY2(chosen == 1 || chosen == 2, qPrintable(QString::number(chosen)));
+    }
+
     // Once the box closes, the keyboard is on the date to type it.
     void aClearedDateStopsBeforeAnyQuery()
     {

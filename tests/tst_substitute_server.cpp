@@ -136,6 +136,34 @@ private Q_SLOTS:
                  QStringLiteral("1|1;3|0"));
     }
 
+    // The rights hold for every statement of the login, not only for the module's company list:
+    // an order is its company's; its items and boxes are the order's.
+    void rowsOfOtherCompaniesAreNotThere_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("orders") << "select sequencial_pedido from tarvo_ven.pedido order by 1" << "10";
+        QTest::newRow("orders by their company") << "select count(*) from tarvo_ven.pedido p where p.codigo_empresa = 3" << "0";
+        QTest::newRow("order items") << "select sequencial_item_pedido from tarvo_ven.item_pedido order by 1" << "100";
+        QTest::newRow("boxes") << "select id_item_pedido_lote from tarvo_ven.item_pedido_lote order by 1" << "1000";
+        QTest::newRow("a join from a box to another company's order")
+            << "select count(*) from tarvo_ven.item_pedido_lote il, tarvo_ven.item_pedido ip where ip.sequencial_item_pedido (+) = il.sequencial_item_pedido"
+            << "1";
+    }
+
+    void rowsOfOtherCompaniesAreNotThere()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, rows);
+        m_fixture->db().exec(QStringLiteral(R"SQL(
+INSERT INTO "tarvo_ven.pedido" VALUES (10, 1, '2024-03-05 00:00:00'), (30, 3, '2024-03-05 00:00:00');
+INSERT INTO "tarvo_ven.item_pedido" VALUES (100, 10, NULL, 1), (300, 30, NULL, 1);
+INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00:00', 12.5), (3000, 300, 1, '2024-03-01 00:00:00', 9);
+)SQL"));
+        auto c = m_fixture->session();
+        QCOMPARE(SubstituteFixture::rows(*c, sql), rows);
+    }
+
     void sysdateFollowsTheServerClock()
     {
         const qint64 offset = 3 * 3600 + 60;

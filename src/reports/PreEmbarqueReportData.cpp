@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DataSetProvider.h"
 #include "DataSource.h"
+#include "DriverCursor.h"
 #include "Query.h"
 #include "RowSet.h"
 
@@ -93,7 +94,11 @@ const char* const relatorioSql =
     "       tarvo_pec.destino_abate dt\n"
     " WHERE dt.id_destino_abate = v.id_destino_abate\n"
     "   and v.id_destino_abate = decode(:id_destino_abate, 0, v.id_destino_abate, :id_destino_abate)\n"
-    " ORDER BY v.descricao_produto, v.tipo, v.codigo_rastreabilidade, v.data_producao";
+    // After the report's own keys, the rest of the row: rows with equal keys (one code shipped to two
+    // destinations, two lots that give one code) come in one order on every server, and each page
+    // starts with the same row.
+    " ORDER BY v.descricao_produto, v.tipo, v.codigo_rastreabilidade, v.data_producao,\n"
+    "          v.sequencial_produto, v.id_destino_abate, v.quantidade_caixa, v.peso";
 
 const char* const codigosSql =
     "SELECT DISTINCT v.codigo_rastreabilidade\n"
@@ -221,4 +226,23 @@ QStringList PreEmbarqueReportData::loadCodes(double sequencialProduto)
     while (cursor->fetch(row))
         codes << row.at(0).toString();
     return codes;
+}
+
+bool PreEmbarqueReportData::listsCompany(double codigoEmpresa) const
+{
+    cds_Empresa->fetchAll();
+    for (int row = 0; row < cds_Empresa->recordCount(); ++row) {
+        if (cds_Empresa->valueAt(row, 0).toDouble() == codigoEmpresa)
+            return true;
+    }
+    return false;
+}
+
+bool PreEmbarqueReportData::companyExists(double codigoEmpresa) const
+{
+    std::unique_ptr<DriverCursor> cursor = Q_Empresa->connection()->execute(
+        QStringLiteral("select count(1) from tarvo_fis.empresa where codigo_empresa = :codigo_empresa"),
+        {{QStringLiteral("codigo_empresa"), codigoEmpresa}});
+    std::vector<QVariant> row;
+    return cursor->fetch(row) && row.at(0).toDouble() > 0;
 }

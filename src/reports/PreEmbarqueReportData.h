@@ -53,4 +53,8 @@ public:
     // group header does: copies company, date, destination and order from the report query and
     // sets the product. Returns the codes in the query's order (a null code as an empty text).
     QStringList loadCodes(double sequencialProduto);
+    // Whether the company list (opened) holds the company: the login may work with it.
+    bool listsCompany(double codigoEmpresa) const;
+    // Whether the company register holds the company, whether the login may work with it or not.
+    bool companyExists(double codigoEmpresa) const;
 };

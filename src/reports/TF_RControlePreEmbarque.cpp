@@ -1,6 +1,7 @@
 #include "TF_RControlePreEmbarque.h"
 
 #include "ApplicationErrors.h"
+#include "Connection.h"
 #include "ConversionError.h"
 #include "DBLookupComboBox.h"
 #include "DataSource.h"
@@ -93,6 +94,9 @@ TF_RControlePreEmbarque::TF_RControlePreEmbarque(Connection* connection, QWidget
     setTabOrder(DBLookupComboBoxEmpresa, cxDateEditData);
     setTabOrder(cxDateEditData, DBLookupComboBox1);
     setTabOrder(DBLookupComboBox1, EditPedido);
+    // A company chosen from the list is one the login may work with: what was said of the one in
+    // force no longer holds.
+    connect(DBLookupComboBoxEmpresa, QOverload<int>::of(&QComboBox::activated), L_Aguarde, &QLabel::clear);
 
     // The resource binds both report buttons to this form's B_ImprimeClick.
     EventoVisualizaFilho = [this](QObject* s) { B_ImprimeClick(s); };
@@ -144,6 +148,23 @@ void TF_RControlePreEmbarque::FormShow(QObject*)
     m_data->cds_Destino->open();
     DBLookupComboBoxEmpresa->setKeyValue(GetEmpresaPadrao());
     cxDateEditData->setDate(QDate::currentDate());
+    // The company in force comes from the host (its default company or SetEmpresa) and may be one
+    // the list does not offer: the box would show nothing, so the window says why.
+    const QString refusal = companyRefusal(DBLookupComboBoxEmpresa->keyValue());
+    L_Aguarde->setText(refusal.isEmpty() ? QString() : refusal + QStringLiteral(" Escolha uma empresa da lista."));
+}
+
+QString TF_RControlePreEmbarque::companyRefusal(const QVariant& empresa) const
+{
+    if (empresa.isNull())
+        return QString();
+    const double code = empresa.toDouble();
+    if (m_data->listsCompany(code))
+        return QString();
+    if (!m_data->companyExists(code))
+        return QStringLiteral("A empresa %1 não está cadastrada.").arg(QString::number(code));
+    return QStringLiteral("O usuário %1 não pode trabalhar com a empresa %2.")
+        .arg(m_data->Q_Empresa->connection()->param(Connection::UserNameParam), QString::number(code));
 }
 
 void TF_RControlePreEmbarque::B_ImprimeClick(QObject* Sender)
@@ -157,6 +178,12 @@ void TF_RControlePreEmbarque::B_ImprimeClick(QObject* Sender)
         throw std::runtime_error("Informe a data de expedição.");
     }
     const double empresa = asFloat(DBLookupComboBoxEmpresa);
+    // Only a company the login may work with is reported; the keyboard is left on the list.
+    const QString refusal = companyRefusal(empresa);
+    if (!refusal.isEmpty()) {
+        DBLookupComboBoxEmpresa->setFocus(Qt::OtherFocusReason);
+        throw std::runtime_error(refusal.toStdString());
+    }
     m_data->bindReport(empresa, UtcDateTime::of(cxDateEditData->date(), QTime(0, 0)), asFloat(DBLookupComboBox1), EditPedido->Value());
     loadRows();
     m_report->prepareRun();

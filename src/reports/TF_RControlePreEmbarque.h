@@ -32,7 +32,8 @@ public:
     QLabel* Label4;                              // "Pedido"
     TNumEdit* EditPedido;                        // the order number (0: all)
     QLabel* lbPedido;                            // "<Todos>" beside the order
-    QLabel* L_Aguarde;                           // what the window waits for while the rows load
+    QLabel* L_Aguarde;                           // what the window waits for while the rows load, or why
+                                                 // the company in force cannot be reported
 
     PreEmbarqueReportData* data() const { return m_data; }
     PreEmbarqueReport* report() const { return m_report; }
@@ -48,6 +49,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Why the report may not run for this company (one the login may not work with, or none the
+    // register holds), in the user's words; empty when it may, or when no company is chosen.
+    QString companyRefusal(const QVariant& empresa) const;
     // Loads the report rows under the wait cursor, saying so in the window.
     void loadRows();
     // Sends the report to the printer set up by the print dialog.

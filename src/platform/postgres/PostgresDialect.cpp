@@ -139,6 +139,10 @@ void PostgresDialect::opened(QSqlDatabase& db)
     // past PostgreSQL's default of eight that it reorders.
     run(db, QStringLiteral("SET join_collapse_limit = 16"));
     run(db, QStringLiteral("SET from_collapse_limit = 16"));
+    // The company rights' row-level security raises the planner's estimates of the report's
+    // statement past the point where it compiles it to machine code: seconds of compiling for a
+    // statement that runs in a fraction of one.
+    run(db, QStringLiteral("SET jit = off"));
     // The tables statements may name: those the contract created as Oracle names them, in upper
     // case. The catalog is read from the system tables, which show every table whatever the
     // login's rights: the server itself refuses what the role does not grant.

@@ -60,9 +60,9 @@ GRANT USAGE ON SCHEMA "TARVO" TO "TARVO_ADMIN";
 -- The ERP's tables the report reads.
 CREATE TABLE IF NOT EXISTS "TARVO_FIS"."EMPRESA" (
   "CODIGO_EMPRESA" numeric(4,0) NOT NULL PRIMARY KEY,
-  "RAZAO_SOCIAL" varchar(40),
-  "CIDADE" varchar(30),
-  "UF" varchar(2),
+  "RAZAO_SOCIAL" varchar(40) COLLATE "C",
+  "CIDADE" varchar(30) COLLATE "C",
+  "UF" varchar(2) COLLATE "C",
   "SIF" numeric(6,0));
 CREATE TABLE IF NOT EXISTS "TARVO_VEN"."PEDIDO" (
   "SEQUENCIAL_PEDIDO" numeric NOT NULL PRIMARY KEY,
@@ -85,9 +85,9 @@ CREATE INDEX IF NOT EXISTS "ITEM_PEDIDO_LOTE_ITEM" ON "TARVO_VEN"."ITEM_PEDIDO_L
 CREATE TABLE IF NOT EXISTS "TARVO_VEN"."PRODUTO" (
   "SEQUENCIAL_PRODUTO" numeric NOT NULL PRIMARY KEY,
   "CODIGO_MATERIAL" numeric,
-  "DESCRICAO" varchar(60),
-  "ESPECIE_VOLUME" varchar(10),
-  "TIPO_CLASSIFICACAO" varchar(3));
+  "DESCRICAO" varchar(60) COLLATE "C",
+  "ESPECIE_VOLUME" varchar(10) COLLATE "C",
+  "TIPO_CLASSIFICACAO" varchar(3) COLLATE "C");
 CREATE TABLE IF NOT EXISTS "TARVO_MAT"."MATERIAL" (
   "CODIGO_MATERIAL" numeric NOT NULL PRIMARY KEY);
 CREATE TABLE IF NOT EXISTS "TARVO_VEN"."ORDEM_VENDA" (
@@ -104,14 +104,32 @@ CREATE TABLE IF NOT EXISTS "TARVO_PCP"."LOTE_ENTRADA" (
 CREATE TABLE IF NOT EXISTS "TARVO_PCP"."ITEM_TABELA_PCP" (
   "ID_ITEM_TABELA_PCP" numeric NOT NULL PRIMARY KEY,
   "CODIGO_EMPRESA" numeric(4,0),
-  "RASTREABILIDADE" varchar(30),
+  "RASTREABILIDADE" varchar(30) COLLATE "C",
   "DATA_ETIQUETA" timestamp(0));
 CREATE TABLE IF NOT EXISTS "TARVO_PEC"."DESTINO_ABATE" (
   "ID_DESTINO_ABATE" numeric NOT NULL PRIMARY KEY,
-  "DESCRICAO" varchar(80),
-  "SIGLA" varchar(10));
+  "DESCRICAO" varchar(80) COLLATE "C",
+  "SIGLA" varchar(10) COLLATE "C");
 REVOKE ALL ON ALL TABLES IN SCHEMA "TARVO_FIS", "TARVO_VEN", "TARVO_MAT", "TARVO_PCP", "TARVO_PEC" FROM PUBLIC;
 GRANT SELECT ON ALL TABLES IN SCHEMA "TARVO_FIS", "TARVO_VEN", "TARVO_MAT", "TARVO_PCP", "TARVO_PEC" TO "TARVO_USER";
+-- Text compares and sorts byte by byte, as on Oracle (binary sort, its default) and on the
+-- substitute, whatever collation the database was created with: a report's rows come in one order
+-- on every server. A database installed before its text columns were created so is brought to it.
+DO $$
+DECLARE
+  c record;
+BEGIN
+  FOR c IN
+    SELECT n.nspname, r.relname, a.attname, format_type(a.atttypid, a.atttypmod) AS type
+      FROM pg_attribute a JOIN pg_class r ON r.oid = a.attrelid JOIN pg_namespace n ON n.oid = r.relnamespace
+     WHERE (n.nspname, r.relname) IN (('TARVO_FIS', 'EMPRESA'), ('TARVO_VEN', 'PRODUTO'), ('TARVO_PCP', 'ITEM_TABELA_PCP'),
+                                      ('TARVO_PEC', 'DESTINO_ABATE'))
+       AND a.attnum > 0 AND NOT a.attisdropped AND a.atttypid IN ('varchar'::regtype, 'text'::regtype)
+       AND a.attcollation <> (SELECT oid FROM pg_collation WHERE collname = 'C' AND collnamespace = 'pg_catalog'::regnamespace)
+  LOOP
+    EXECUTE format('ALTER TABLE %I.%I ALTER COLUMN %I TYPE %s COLLATE "C"', c.nspname, c.relname, c.attname, c.type);
+  END LOOP;
+END $$;
 
 -- The companies each login may work with: read by PERMISSAO_EMPRESA only.
 CREATE TABLE IF NOT EXISTS "TARVO"."USUARIO_EMPRESA" (
@@ -329,6 +347,38 @@ END $$;
 
 REVOKE ALL ON ALL FUNCTIONS IN SCHEMA "TARVO", "TARVO_PCP" FROM PUBLIC;
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA "TARVO", "TARVO_PCP" TO "TARVO_USER";
+
+-- The companies a login may work with hold on the server for every statement, not only in the
+-- module's company list: the orders of the others are not there for it, whatever it selects.
+-- The policies run as the querying role, which cannot read USUARIO_EMPRESA: this function reads
+-- it for them, once per statement where a policy calls it as a subquery.
+CREATE OR REPLACE FUNCTION oracle_bridge.allowed_companies() RETURNS numeric[]
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT COALESCE(array_agg(u."CODIGO_EMPRESA"), '{}') FROM "TARVO"."USUARIO_EMPRESA" u WHERE u."USUARIO" = session_user
+$$;
+ALTER FUNCTION oracle_bridge.allowed_companies() OWNER TO "TARVO_ADMIN";
+REVOKE ALL ON FUNCTION oracle_bridge.allowed_companies() FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION oracle_bridge.allowed_companies() TO "TARVO_USER";
+
+-- An order is its company's; its items and boxes are the order's, and are seen only with it
+-- (through the parent's own policy). The lots and labels of the boxes stay readable: a lot row
+-- names only its box and its label, and a label is read through the boxes of every company that
+-- ships its lot (a plant ships lots another company of the group produced); each further level
+-- of policies multiplies the report's time on a large day. The company register, products,
+-- materials, sales orders and destinations are shared by every company.
+ALTER TABLE "TARVO_VEN"."PEDIDO" ENABLE ROW LEVEL SECURITY;
+ALTER TABLE "TARVO_VEN"."ITEM_PEDIDO" ENABLE ROW LEVEL SECURITY;
+ALTER TABLE "TARVO_VEN"."ITEM_PEDIDO_LOTE" ENABLE ROW LEVEL SECURITY;
+DROP POLICY IF EXISTS "EMPRESA_PERMITIDA" ON "TARVO_VEN"."PEDIDO";
+DROP POLICY IF EXISTS "EMPRESA_PERMITIDA" ON "TARVO_VEN"."ITEM_PEDIDO";
+DROP POLICY IF EXISTS "EMPRESA_PERMITIDA" ON "TARVO_VEN"."ITEM_PEDIDO_LOTE";
+CREATE POLICY "EMPRESA_PERMITIDA" ON "TARVO_VEN"."PEDIDO" FOR SELECT
+  USING ("CODIGO_EMPRESA" = ANY ((SELECT oracle_bridge.allowed_companies())::numeric[]));
+CREATE POLICY "EMPRESA_PERMITIDA" ON "TARVO_VEN"."ITEM_PEDIDO" FOR SELECT
+  USING (EXISTS (SELECT 1 FROM "TARVO_VEN"."PEDIDO" p WHERE p."SEQUENCIAL_PEDIDO" = "ITEM_PEDIDO"."SEQUENCIAL_PEDIDO"));
+CREATE POLICY "EMPRESA_PERMITIDA" ON "TARVO_VEN"."ITEM_PEDIDO_LOTE" FOR SELECT
+  USING (EXISTS (SELECT 1 FROM "TARVO_VEN"."ITEM_PEDIDO" ip WHERE ip."SEQUENCIAL_ITEM_PEDIDO" = "ITEM_PEDIDO_LOTE"."SEQUENCIAL_ITEM_PEDIDO"));
 
 -- Refuses a database where a login could take another role's rights: a SECURITY DEFINER function
 -- that the role or a login may run runs with its owner's rights, and without a search_path of

@@ -541,7 +541,7 @@ QString OracleTranslator::select(const SqlSelect& s, const Scope* parent, std::v
             continue;
         }
         const Emitted e = expr(*item.expr, scope);
-        addColumn(e.sql, e.type, item.alias.isEmpty() ? derivedName(*item.expr) : item.alias);
+        addColumn(binaryOrder(e), e.type, item.alias.isEmpty() ? derivedName(*item.expr) : item.alias);
     }
 
     QString sql = QStringLiteral("SELECT ") + (s.distinct ? QStringLiteral("DISTINCT ") : QString())
@@ -587,7 +587,7 @@ QString OracleTranslator::orderItems(const std::vector<SqlOrderItem>& items, con
                    && std::any_of(output.begin(), output.end(), [&](const ServerColumn& c) { return c.name == e.parts[0]; })) {
             sql = quoted(e.parts[0]);
         } else if (scope) {
-            sql = expr(e, *scope).sql;
+            sql = binaryOrder(expr(e, *scope));
         } else {
             throw DatabaseError(QStringLiteral("ORA-01785"), QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"));
         }
@@ -598,6 +598,14 @@ QString OracleTranslator::orderItems(const std::vector<SqlOrderItem>& items, con
                 + (nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
     }
     return list.join(QStringLiteral(", "));
+}
+
+QString OracleTranslator::binaryOrder(const Emitted& e) const
+{
+    // A bare null has no type yet: a collation would make it text where a union needs a number.
+    if (m_target != Target::Postgres || e.type.kind != ServerColumn::Kind::Text || e.sql == QLatin1String("NULL"))
+        return e.sql;
+    return QLatin1Char('(') + e.sql + QStringLiteral(") COLLATE \"C\"");
 }
 
 OracleTranslator::Emitted OracleTranslator::column(const SqlExpr& e, const Scope& scope)

@@ -112,6 +112,9 @@ private:
     Emitted concat(const SqlExpr& e, const Scope& scope);
     QString orderItems(const std::vector<SqlOrderItem>& items, const Scope* scope,
                        const std::vector<ServerColumn>& output);
+    // A value the statement yields or sorts by, as PostgreSQL is to order it: text byte by byte, as
+    // Oracle's binary sort and SQLite do, whatever collation the database was created with.
+    QString binaryOrder(const Emitted& e) const;
     const Source* resolveSource(const SqlExpr& column, const Scope& scope, int* columnIndex) const;
     int sourceIndex(const SqlExpr& column, const Scope& scope) const;
     QString derivedName(const SqlExpr& e) const;

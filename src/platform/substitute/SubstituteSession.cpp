@@ -20,6 +20,23 @@
 
 namespace {
 
+// The companies a login may work with hold for every statement of its session, as the server's
+// row-level security does on PostgreSQL: the orders of the other companies are not there for it.
+// Views in the session's own TEMP schema stand in front of the file's tables (SQLite finds a
+// TEMP object before a main one of the same name), so the file stays read-only and every
+// statement, whatever it selects, reads through them. An order is its company's; its items and
+// boxes are the order's. Lots and labels stay readable, as on PostgreSQL.
+const char* const rightsViews = R"SQL(
+CREATE TEMP VIEW "tarvo_ven.pedido" AS
+  SELECT * FROM main."tarvo_ven.pedido" p WHERE tarvo_permissao_empresa(p.codigo_empresa) = 1;
+CREATE TEMP VIEW "tarvo_ven.item_pedido" AS
+  SELECT * FROM main."tarvo_ven.item_pedido" ip
+   WHERE EXISTS (SELECT 1 FROM temp."tarvo_ven.pedido" p WHERE p.sequencial_pedido = ip.sequencial_pedido);
+CREATE TEMP VIEW "tarvo_ven.item_pedido_lote" AS
+  SELECT * FROM main."tarvo_ven.item_pedido_lote" il
+   WHERE EXISTS (SELECT 1 FROM temp."tarvo_ven.item_pedido" ip WHERE ip.sequencial_item_pedido = il.sequencial_item_pedido);
+)SQL";
+
 DatabaseError logonDenied()
 {
     return DatabaseError(QStringLiteral("ORA-01017"), QStringLiteral("invalid username/password; logon denied"));
@@ -161,6 +178,8 @@ void SubstituteSession::open(const ConnectionParams& params)
     // LIKE is case-sensitive in Oracle; the session's like() replaces SQLite's.
     SubstituteFunctions::install(*db, state);
     m_catalog = OracleCatalog::read(*db);
+    // After the catalog: it describes the file's tables (a view's columns lose NOT NULL).
+    db->exec(QString::fromLatin1(rightsViews));
     m_db = std::move(db);
     m_state = std::move(state);
 }
