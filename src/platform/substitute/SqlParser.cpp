@@ -2,6 +2,9 @@
 
 #include "DatabaseError.h"
 #include "SqlLexer.h"
+#include "SqlNesting.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -137,6 +140,48 @@ SqlExprPtr SqlParser::node(SqlExpr::Kind kind, int begin)
     return e;
 }
 
+SqlExprPtr SqlParser::finished(SqlExprPtr e) const
+{
+    int below = e->query ? e->query->height : 0;
+    for (const SqlExprPtr& a : e->args)
+        below = std::max(below, a->height);
+    for (const SqlExprPtr& p : e->partitionBy)
+        below = std::max(below, p->height);
+    for (const SqlOrderItem& o : e->overOrder)
+        below = std::max(below, o.expr->height);
+    e->height = below + 1;
+    SqlNesting::check(e->height);
+    return e;
+}
+
+void SqlParser::measure(SqlQuery& q) const
+{
+    int below = 0;
+    auto reach = [&below](const SqlExprPtr& e) {
+        if (e)
+            below = std::max(below, e->height);
+    };
+    for (const auto& cte : q.with)
+        below = std::max(below, cte.second->height);
+    for (const auto& s : q.selects) {
+        for (const SqlSelectItem& item : s->items)
+            reach(item.expr);
+        for (const SqlFromItem& item : s->from) {
+            if (item.subquery)
+                below = std::max(below, item.subquery->height);
+            reach(item.on);
+        }
+        reach(s->where);
+        for (const SqlExprPtr& g : s->groupBy)
+            reach(g);
+        reach(s->having);
+    }
+    for (const SqlOrderItem& o : q.orderBy)
+        reach(o.expr);
+    q.height = below + 1;
+    SqlNesting::check(q.height);
+}
+
 SqlStatement SqlParser::statement()
 {
     SqlStatement st;
@@ -195,6 +240,8 @@ SqlStatement SqlParser::statement()
 
 std::unique_ptr<SqlQuery> SqlParser::query()
 {
+    const SqlNesting::Level level(m_depth);
+    const SqlNesting::Level queryLevel(m_queryDepth, SqlNesting::Level::Query);
     auto q = std::make_unique<SqlQuery>();
     if (acceptKeyword("WITH")) {
         do {
@@ -230,6 +277,7 @@ std::unique_ptr<SqlQuery> SqlParser::query()
         expectKeyword("BY");
         q->orderBy = orderList();
     }
+    measure(*q);
     return q;
 }
 
@@ -362,6 +410,7 @@ std::vector<SqlOrderItem> SqlParser::orderList()
 
 SqlExprPtr SqlParser::expr()
 {
+    const SqlNesting::Level level(m_depth);
     return orExpr();
 }
 
@@ -372,7 +421,7 @@ SqlExprPtr SqlParser::binary(SqlExprPtr left, const QString& op, SqlExprPtr righ
     e->end = right->end;
     e->args.push_back(std::move(left));
     e->args.push_back(std::move(right));
-    return e;
+    return finished(std::move(e));
 }
 
 SqlExprPtr SqlParser::orExpr()
@@ -394,11 +443,12 @@ SqlExprPtr SqlParser::andExpr()
 SqlExprPtr SqlParser::notExpr()
 {
     if (peek().isKeyword("NOT")) {
+        const SqlNesting::Level level(m_depth);
         auto e = node(SqlExpr::Kind::Unary, take().position);
         e->text = QStringLiteral("NOT");
         e->args.push_back(notExpr());
         e->end = e->args.back()->end;
-        return e;
+        return finished(std::move(e));
     }
     return comparison();
 }
@@ -411,7 +461,7 @@ SqlExprPtr SqlParser::comparison()
         e->query = query();
         e->end = peek().position + 1;
         expectSymbol(")");
-        return e;
+        return finished(std::move(e));
     }
     SqlExprPtr left = additive();
     static const char* const comparators[] = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
@@ -432,7 +482,7 @@ SqlExprPtr SqlParser::comparison()
         e->end = peek().position + peek().text.size();
         expectKeyword("NULL");
         e->args.push_back(std::move(left));
-        return e;
+        return finished(std::move(e));
     }
     const bool negated = peek().isKeyword("NOT")
         && (peek(1).isKeyword("IN") || peek(1).isKeyword("LIKE") || peek(1).isKeyword("BETWEEN"));
@@ -455,7 +505,7 @@ SqlExprPtr SqlParser::comparison()
         e->negated = negated;
         e->end = peek().position + 1;
         expectSymbol(")");
-        return e;
+        return finished(std::move(e));
     }
     if (acceptKeyword("LIKE")) {
         auto e = node(SqlExpr::Kind::Like, left->begin);
@@ -465,7 +515,7 @@ SqlExprPtr SqlParser::comparison()
         if (acceptKeyword("ESCAPE"))
             e->args.push_back(additive());
         e->end = e->args.back()->end;
-        return e;
+        return finished(std::move(e));
     }
     if (acceptKeyword("BETWEEN")) {
         auto e = node(SqlExpr::Kind::Between, left->begin);
@@ -475,7 +525,7 @@ SqlExprPtr SqlParser::comparison()
         expectKeyword("AND");
         e->args.push_back(additive());
         e->end = e->args.back()->end;
-        return e;
+        return finished(std::move(e));
     }
     if (negated)
         fail(QStringLiteral("IN, LIKE or BETWEEN expected"));
@@ -505,11 +555,12 @@ SqlExprPtr SqlParser::multiplicative()
 SqlExprPtr SqlParser::unary()
 {
     if (peek().isSymbol("-") || peek().isSymbol("+")) {
+        const SqlNesting::Level level(m_depth);
         auto e = node(SqlExpr::Kind::Unary, peek().position);
         e->text = take().text;
         e->args.push_back(unary());
         e->end = e->args.back()->end;
-        return e;
+        return finished(std::move(e));
     }
     if (peek().isKeyword("PRIOR"))
         unsupported(QStringLiteral("CONNECT BY"));
@@ -548,7 +599,7 @@ SqlExprPtr SqlParser::primary()
                 e->query = query();
                 e->end = peek().position + 1;
                 expectSymbol(")");
-                return e;
+                return finished(std::move(e));
             }
             SqlExprPtr inner = expr();
             if (peek().isSymbol(","))
@@ -640,7 +691,7 @@ SqlExprPtr SqlParser::nameOrCall()
             e->end = peek().position + 1;
             expectSymbol(")");
         }
-        return e;
+        return finished(std::move(e));
     }
     auto e = node(SqlExpr::Kind::Column, begin);
     e->parts = parts;
@@ -673,5 +724,5 @@ SqlExprPtr SqlParser::caseExpr()
     }
     e->end = peek().position + 3;
     expectKeyword("END");
-    return e;
+    return finished(std::move(e));
 }

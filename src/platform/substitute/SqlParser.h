@@ -7,7 +7,8 @@
 
 // Reads the Oracle statements the substitute server handles: queries (WITH, set operators,
 // outer joins in either notation, analytic functions) and PL/SQL blocks of procedure calls.
-// Anything else fails with Oracle's error for it, naming the construct.
+// Anything else fails with Oracle's error for it, naming the construct; a statement nested
+// deeper than SqlNesting's limits fails (ORA-03095, ORA-01778) before it can exhaust the stack.
 class SqlParser
 {
 public:
@@ -47,9 +48,14 @@ private:
     SqlExprPtr nameOrCall();
     SqlExprPtr caseExpr();
     SqlExprPtr node(SqlExpr::Kind kind, int begin);
+    // A node whose children are all in place: its height, within the nesting limit.
+    SqlExprPtr finished(SqlExprPtr e) const;
+    void measure(SqlQuery& q) const;
     SqlExprPtr binary(SqlExprPtr left, const QString& op, SqlExprPtr right);
 
     QString m_sql;
     std::vector<SqlToken> m_tokens;
     size_t m_pos = 0;
+    int m_depth = 0;      // levels of the descent under way, within SqlNesting::Limit
+    int m_queryDepth = 0; // queries among them, within SqlNesting::QueryLimit
 };
