@@ -165,7 +165,10 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1, 1, 1, '2024-03-01 00:00:00',
         m_query.setSql(QStringLiteral("select sequencial_produto, descricao from tarvo_ven.produto order by 1"));
         m_rows.open();
         const QString seen = onWindowsStack([&] { return kept(expression); });
-        QVERIFY2(seen.startsWith(outcome) && (outcome.startsWith(QLatin1String("Filter")) || seen == outcome), qPrintable(seen.left(200)));
+        if (outcome.startsWith(QLatin1String("Filter expression")))
+            QVERIFY2(seen.startsWith(outcome), qPrintable(seen.left(200)));
+        else
+            QCOMPARE(seen, outcome);
     }
 
     void quotedNames_data()

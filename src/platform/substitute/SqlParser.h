@@ -25,6 +25,9 @@ private:
     void expectSymbol(const char* symbol);
     [[noreturn]] void fail(const QString& what) const;
     [[noreturn]] void unsupported(const QString& construct) const;
+    // The construct's text with "%1" standing for the word at hand.
+    [[noreturn]] void unsupportedWord(const QString& construct) const;
+    [[noreturn]] void missingExpression() const;
     QString name(const SqlToken& token) const;
     QString takeName();
     bool atAlias() const;
@@ -41,11 +44,21 @@ private:
     SqlExprPtr andExpr();
     SqlExprPtr notExpr();
     SqlExprPtr comparison();
+    SqlExprPtr exists();
+    SqlExprPtr predicate(SqlExprPtr left);
+    SqlExprPtr isNull(SqlExprPtr left);
+    SqlExprPtr in(SqlExprPtr left, bool negated);
+    SqlExprPtr like(SqlExprPtr left, bool negated);
+    SqlExprPtr between(SqlExprPtr left, bool negated);
     SqlExprPtr additive();
     SqlExprPtr multiplicative();
     SqlExprPtr unary();
     SqlExprPtr primary();
+    SqlExprPtr value();
+    SqlExprPtr parenthesised();
     SqlExprPtr nameOrCall();
+    SqlExprPtr call(const QStringList& parts, int begin);
+    void over(SqlExpr& e);
     SqlExprPtr caseExpr();
     SqlExprPtr node(SqlExpr::Kind kind, int begin);
     // A node whose children are all in place: its height, within the nesting limit.
