@@ -237,8 +237,10 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
             }
             return SubstituteFixture::rows(*m_session, sql);
         });
-        QVERIFY2(std::any_of(outcomes.begin(), outcomes.end(), [&](const QString& o) { return seen == o || (o.startsWith(QLatin1String("ORA-")) && seen.startsWith(o)); }),
-                 qPrintable(seen.left(300)));
+        const bool expected = std::any_of(outcomes.begin(), outcomes.end(), [&](const QString& o) {
+            return seen == o || (o.startsWith(QLatin1String("ORA-")) && seen.startsWith(o));
+        });
+        QVERIFY2(expected, qPrintable(seen.left(300)));
     }
 
     void describesColumnsAsOracleDoes()
