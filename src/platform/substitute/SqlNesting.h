@@ -17,11 +17,12 @@ class SqlNesting
 {
 public:
     // The deepest statement the bridge takes parses, translates for SQLite and for PostgreSQL,
-    // runs on the substitute and is freed within half of 1 MB of stack in the Debug build with
-    // the address sanitizer, the build with the largest frames (the parser takes 3 KB a level
-    // there, 1.3 KB in a plain Debug build), leaving the rest to the caller's frames. Measured
-    // with bench/bench_nesting_stack.
-    static constexpr int Limit = 128;
+    // runs on the substitute and is freed within half of 1 MB of stack in every build here,
+    // those with the address sanitizer included, whose frames are the largest: the parser takes
+    // about 1.3 KB a level in the Debug build, 3 KB in it with the sanitizer (GCC), 4.5 KB in the
+    // fuzzers' build (clang, optimised, sanitizer and coverage). That leaves the rest to the
+    // caller's frames. Measured with bench/bench_nesting_stack and `ulimit -s` on the fuzzers.
+    static constexpr int Limit = 100;
     // Queries, the statement's own counted, each inside the one before: a query level costs the
     // translator up to 16 KB with the address sanitizer.
     static constexpr int QueryLimit = 16;
