@@ -1,6 +1,8 @@
 // The statement bridge: lexer, parser and translator on any text. Each either refuses the text
 // with an Oracle error (ORA-nnnnn) or gives SQLite text that SQLite prepares, with one
-// parameter per bind name.
+// parameter per bind name, unless SQLite's own parser finds it nested too deep for its stack
+// (ORA-03095, as the substitute server reports it). scripts/fuzz.sh runs the harness with the
+// stack of a Windows program's thread, so a descent the nesting limit does not bound crashes here.
 
 #include "DatabaseError.h"
 #include "FuzzCheck.h"
@@ -52,7 +54,7 @@ void mustPrepare(const QString& source, const OracleTranslator::Translation& t)
         FuzzCheck::require(statement->parameterCount() == t.bindNames.size(), "one SQLite parameter per bind name",
                            source + QStringLiteral("\n-> ") + t.sql);
     } catch (const DatabaseError& e) {
-        FuzzCheck::require(false, "SQLite prepares what the translator gives",
+        FuzzCheck::require(e.code() == QLatin1String("ORA-03095"), "SQLite prepares what the translator gives",
                            source + QStringLiteral("\n-> ") + t.sql + QStringLiteral("\n") + e.text());
     }
 }

@@ -4,7 +4,10 @@
 #   scripts/fuzz.sh [--seconds N] [TARGET...]      (default: 8 seconds, every target)
 # Inputs that reach new code are kept in build-fuzz/fuzz-corpus/<target>/ for the next run; an
 # input that crashes or breaks a harness's invariant is saved in build-fuzz/fuzz-artifacts/ and
-# fails the run. Reproduce one with: build-fuzz/fuzz/fuzz_<target> <file>
+# fails the run. Reproduce one with: (ulimit -s 1024; build-fuzz/fuzz/fuzz_<target> <file>)
+# libFuzzer runs each input on the process's main thread, whose stack the shell's limit bounds:
+# the fuzzers run with 1 MB, the stack of a Windows program's threads, where the module runs, so
+# a recursion deeper than that ends the run as a stack overflow with the input that caused it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,7 +47,7 @@ for target in "${targets[@]}"; do
   [ -f "fuzz/dict/$target.dict" ] && args+=(-dict="fuzz/dict/$target.dict")
   seeds=()
   [ -d "fuzz/corpus/$target" ] && seeds=("fuzz/corpus/$target")
-  if QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz_$target" "${args[@]}" "$work" "${seeds[@]}" > "$log" 2>&1; then
+  if (ulimit -s 1024 && QT_QPA_PLATFORM=offscreen exec "$build/fuzz/fuzz_$target" "${args[@]}" "$work" "${seeds[@]}") > "$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "fuzz_$target: ${runs:-?} inputs in ${seconds}s, corpus $(ls "$work" | wc -l) files, no crash"
     passed=$((passed + 1))

@@ -3,14 +3,21 @@
 
 #include "DatabaseError.h"
 #include "ErrorOf.h"
+#include "OracleCatalog.h"
 #include "OracleLike.h"
+#include "OracleTranslator.h"
+#include "SqlNesting.h"
+#include "SqlParser.h"
+#include "SqliteDatabase.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "TraceabilityCode.h"
 #include "UtcDateTime.h"
+#include "WindowsStack.h"
 
 #include <QDateTime>
 #include <QtTest>
+#include <algorithm>
 
 class BridgeTest : public QObject
 {
@@ -19,6 +26,7 @@ class BridgeTest : public QObject
 private:
     std::unique_ptr<SubstituteFixture> m_fixture;
     std::unique_ptr<Connection> m_session;
+    OracleCatalog m_catalog;
 
 private Q_SLOTS:
     void initTestCase()
@@ -43,6 +51,7 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
   (7001, 1, NULL, 'Y024-03-01 00:00:00');
 )SQL"));
         m_session = m_fixture->session();
+        m_catalog = OracleCatalog::read(m_fixture->db().sqlite());
     }
 
     void results_data()
@@ -165,6 +174,73 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         const QString error = errorOf<DatabaseError>([&] { SubstituteFixture::rows(*m_session, sql); });
         QVERIFY2(error.startsWith(code + QLatin1Char(':')), qPrintable(error));
         QVERIFY2(error.contains(names), qPrintable(error));
+    }
+
+    // Each shape of nesting at the deepest level the bridge takes, one level deeper and 10,000
+    // deep. What the bridge takes it parses, translates for both servers, runs on the substitute
+    // and frees within 1 MB of stack; what it refuses fails with Oracle's error naming the limit.
+    // The substitute's SQLite parser may refuse some shapes sooner, with the same error.
+    void nestingLimit_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("outcomes"); // the rows, or the error's beginning
+        const QString tooDeep = QStringLiteral("ORA-03095: expression level is too deep, maximum %1").arg(SqlNesting::Limit);
+        const QString tooManyQueries = QStringLiteral("ORA-01778: maximum subquery nesting level exceeded, maximum %1").arg(SqlNesting::QueryLimit);
+        const QString sqliteTooDeep = QStringLiteral("ORA-03095: expression level is too deep for the substitute server's SQLite");
+        const int limit = SqlNesting::Limit;
+        const int queries = SqlNesting::QueryLimit;
+        struct Shape
+        {
+            const char* name;
+            const char* head;
+            const char* open; // repeated, once per step
+            const char* middle;
+            const char* close; // repeated, once per step
+            const char* tail;
+            int deepest; // steps of the deepest statement taken: the limit less the levels around them
+            QStringList gives; // what that statement gives
+            QString refusal;
+        };
+        const Shape shapes[] = {
+            {"OR terms", "select 1 from dual where 1 = 0", " or 1 = 1", "", "", "", limit - 3, {QStringLiteral("1")}, tooDeep},
+            {"AND terms", "select 1 from dual where 1 = 1", " and 1 = 1", "", "", "", limit - 3, {QStringLiteral("1")}, tooDeep},
+            {"parentheses", "select ", "(", "1", ")", " from dual", limit - 2, {QStringLiteral("1")}, tooDeep},
+            {"function calls", "select ", "nvl(", "1", ", 2)", " from dual", limit - 2, {QStringLiteral("1"), sqliteTooDeep}, tooDeep},
+            {"CASE", "select ", "case when 1 = 1 then ", "1", " end", " from dual", limit - 3, {QStringLiteral("1"), sqliteTooDeep}, tooDeep},
+            {"signs", "select ", "- ", "1", "", " from dual", limit - 2, {QStringLiteral("1"), sqliteTooDeep}, tooDeep},
+            {"NOT", "select count(*) from dual where ", "not ", "1 = 1", "", "", limit - 3, {QStringLiteral("0"), sqliteTooDeep}, tooDeep},
+            {"subtraction", "select 1", " - 1", "", "", " from dual", limit - 2, {QString::number(3 - limit), sqliteTooDeep}, tooDeep},
+            {"concatenation", "select 'a'", " || 'a'", "", "", " from dual", limit - 2, {QString(limit - 1, QLatin1Char('a'))}, tooDeep},
+            {"scalar subqueries", "select ", "(select ", "1", " from dual)", " from dual", queries - 1, {QStringLiteral("1"), sqliteTooDeep}, tooManyQueries},
+            {"subqueries in FROM", "select * from ", "(select * from ", "dual", ")", "", queries - 1, {QStringLiteral("X"), sqliteTooDeep}, tooManyQueries},
+        };
+        auto statement = [](const Shape& shape, int steps) {
+            return QLatin1String(shape.head) + QString::fromLatin1(shape.open).repeated(steps) + QLatin1String(shape.middle)
+                + QString::fromLatin1(shape.close).repeated(steps) + QLatin1String(shape.tail);
+        };
+        for (const Shape& shape : shapes) {
+            QTest::addRow("%s: deepest taken", shape.name) << statement(shape, shape.deepest) << shape.gives;
+            QTest::addRow("%s: one step more", shape.name) << statement(shape, shape.deepest + 1) << QStringList{shape.refusal};
+            QTest::addRow("%s: 10,000 steps", shape.name) << statement(shape, 10000) << QStringList{shape.refusal};
+        }
+    }
+
+    void nestingLimit()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, outcomes);
+        const QString seen = onWindowsStack([&] {
+            {
+                const SqlStatement statement = SqlParser::parse(sql);
+                OracleTranslator(m_catalog, sql).translateQuery(*statement.query);
+                OracleTranslator(m_catalog, sql, OracleTranslator::Target::Postgres).translateQuery(*statement.query);
+            }
+            return SubstituteFixture::rows(*m_session, sql);
+        });
+        const bool expected = std::any_of(outcomes.begin(), outcomes.end(), [&](const QString& o) {
+            return seen == o || (o.startsWith(QLatin1String("ORA-")) && seen.startsWith(o));
+        });
+        QVERIFY2(expected, qPrintable(seen.left(300)));
     }
 
     void describesColumnsAsOracleDoes()

@@ -8,6 +8,7 @@
 #include "RowSet.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
+#include "WindowsStack.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -140,6 +141,34 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1, 1, 1, '2024-03-01 00:00:00',
         } catch (const DatabaseError& e) {
             QVERIFY2(e.text().contains(message), qPrintable(e.text()));
         }
+    }
+
+    // The expression is one comparison, read without recursion: text that nests deep as SQL is
+    // refused or kept as a literal within a Windows thread's stack.
+    void deepText_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("outcome"); // the rows kept, or the error's text
+        QTest::newRow("10,000 parentheses around the comparison")
+            << QString(10000, QLatin1Char('(')) + QStringLiteral("DESCRICAO = 'x'") + QString(10000, QLatin1Char(')'))
+            << "Filter expression \"" + QString(10000, QLatin1Char('(')) + "DESCRICAO = 'x'";
+        QTest::newRow("10,000 OR terms") << QStringLiteral("DESCRICAO = 'CHINA'") + QStringLiteral(" OR DESCRICAO = 'x'").repeated(10000)
+                                         << "Filter expression";
+        QTest::newRow("a literal of 10,000 parentheses") << "DESCRICAO LIKE '%" + QString(10000, QLatin1Char('(')) + "%'" << "";
+        QTest::newRow("a literal of 10,000 quotes") << "DESCRICAO > '" + QString(20000, QLatin1Char('\'')) + "'" << "1,2,3,15,25";
+    }
+
+    void deepText()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, outcome);
+        m_query.setSql(QStringLiteral("select sequencial_produto, descricao from tarvo_ven.produto order by 1"));
+        m_rows.open();
+        const QString seen = onWindowsStack([&] { return kept(expression); });
+        if (outcome.startsWith(QLatin1String("Filter expression")))
+            QVERIFY2(seen.startsWith(outcome), qPrintable(seen.left(200)));
+        else
+            QCOMPARE(seen, outcome);
     }
 
     void quotedNames_data()

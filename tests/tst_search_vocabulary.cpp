@@ -14,6 +14,7 @@
 #include "SearchOperators.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
+#include "WindowsStack.h"
 #include "pgStyle.h"
 
 #include <QtTest>
@@ -188,6 +189,44 @@ private Q_SLOTS:
         const QueryCaptions::Result r = QueryCaptions::ExtraiCampos(sql);
         QCOMPARE(r.Campos, captions);
         QCOMPARE(r.Select, select);
+    }
+
+    // A search text, however deep it reads as SQL, is one literal of the statement: the search
+    // runs within a Windows thread's stack and finds nothing. A caller's query nested past the
+    // bridge's limit is refused with the limit's error, not the end of the program.
+    void deepSearches_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("outcome");
+        const QString query = QStringLiteral("select descricao \"Nome\" from tarvo_ven.produto");
+        QTest::newRow("10,000 parentheses typed") << query << QString(10000, QLatin1Char('(')) << "";
+        QTest::newRow("10,000 OR terms typed") << query << QStringLiteral("x' or 'a' = 'a").repeated(10000) << "";
+        QTest::newRow("10,000 nested calls typed") << query << QStringLiteral("upper(").repeated(10000) << "";
+        QTest::newRow("a plain search") << query << "HI" << "CHINA";
+        QTest::newRow("a caller's query nested 10,000 deep")
+            << QStringLiteral("select ") + QString(10000, QLatin1Char('(')) + QStringLiteral("descricao") + QString(10000, QLatin1Char(')'))
+                   + QStringLiteral(" \"Nome\" from tarvo_ven.produto")
+            << "HI" << "ORA-03095: expression level is too deep, maximum";
+    }
+
+    void deepSearches()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, text);
+        QFETCH(QString, outcome);
+        SubstituteFixture fixture;
+        fixture.db().exec(QStringLiteral("INSERT INTO \"tarvo_ven.produto\" VALUES (1, 1, 'CHINA', 'CAIXA', 'CCO')"));
+        QStringList lines = QuerySections::layout(query);
+        QuerySections::search(lines, SearchCase::Maiusculas, QStringLiteral("Nome"), QStringLiteral("Contendo"), text);
+        const QString seen = onWindowsStack([&] {
+            const std::unique_ptr<Connection> session = fixture.session();
+            return SubstituteFixture::rows(*session, QuerySections::text(lines));
+        });
+        if (outcome.startsWith(QLatin1String("ORA-")))
+            QVERIFY2(seen.startsWith(outcome), qPrintable(seen.left(300)));
+        else
+            QCOMPARE(seen, outcome);
     }
 
     void localSearch_data()

@@ -17,6 +17,8 @@ const ServerColumn::Kind Date = ServerColumn::Kind::Date;
 constexpr int NumberAsTextSize = 40;
 // Dates become text in the session's date format, "DD/MM/YYYY".
 constexpr int DateAsTextSize = 10;
+// The most arguments a call may have on every server the text is written for.
+constexpr int MostCallArguments = 100;
 
 ServerColumn typed(ServerColumn::Kind kind, int size = 0)
 {
@@ -667,7 +669,18 @@ OracleTranslator::Emitted OracleTranslator::concat(const SqlExpr& e, const Scope
         else
             args << x.sql;
     }
-    return {functionCall(m_target, SubstituteFunctions::Id::Concat, args), typed(Text, std::min(size, 4000))};
+    // SQLite takes at most 127 arguments in a call, PostgreSQL 100: a longer chain is written as
+    // nested calls, each taking the text so far first (a null so far is skipped like any null).
+    QString sql;
+    for (int from = 0; from < args.size();) {
+        QStringList part;
+        if (from > 0)
+            part << sql;
+        while (part.size() < MostCallArguments && from < args.size())
+            part << args[from++];
+        sql = functionCall(m_target, SubstituteFunctions::Id::Concat, part);
+    }
+    return {sql, typed(Text, std::min(size, 4000))};
 }
 
 OracleTranslator::Emitted OracleTranslator::binary(const SqlExpr& e, const Scope& scope)
@@ -675,10 +688,32 @@ OracleTranslator::Emitted OracleTranslator::binary(const SqlExpr& e, const Scope
     const QString& op = e.text;
     if (op == QLatin1String("||"))
         return concat(e, scope);
+    if (op == QLatin1String("AND") || op == QLatin1String("OR"))
+        return chain(e, scope);
     const Emitted a = expr(*e.args[0], scope);
     const Emitted b = expr(*e.args[1], scope);
-    if (op == QLatin1String("AND") || op == QLatin1String("OR"))
-        return {QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')'), typed(Number)};
+    return arithmetic(op, a, b);
+}
+
+// A chain of one operator, nested pairs in the tree, is written flat: SQLite's parser takes a
+// long flat chain, where one parenthesis per operand soon overflows its stack.
+OracleTranslator::Emitted OracleTranslator::chain(const SqlExpr& e, const Scope& scope)
+{
+    const QString& op = e.text;
+    std::vector<const SqlExpr*> rights;
+    const SqlExpr* left = &e;
+    while (left->kind == SqlExpr::Kind::Binary && left->text == op) {
+        rights.push_back(left->args[1].get());
+        left = left->args[0].get();
+    }
+    QString sql = QLatin1Char('(') + expr(*left, scope).sql;
+    for (auto right = rights.rbegin(); right != rights.rend(); ++right)
+        sql += QLatin1Char(' ') + op + QLatin1Char(' ') + expr(**right, scope).sql;
+    return {sql + QLatin1Char(')'), typed(Number)};
+}
+
+OracleTranslator::Emitted OracleTranslator::arithmetic(const QString& op, const Emitted& a, const Emitted& b) const
+{
     if (op == QLatin1String("+") || op == QLatin1String("-")) {
         if (a.type.kind == Date && b.type.kind == Date && op == QLatin1String("-"))
             return callOf(SubstituteFunctions::Id::DateDiff, {a.sql, b.sql});
@@ -693,18 +728,41 @@ OracleTranslator::Emitted OracleTranslator::binary(const SqlExpr& e, const Scope
     return {QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')'), typed(Number)};
 }
 
+// Every level of an expression passes through here: each kind has a function of its own, so
+// that this frame, once per level on the stack, holds no temporaries of the others.
 OracleTranslator::Emitted OracleTranslator::expr(const SqlExpr& e, const Scope& scope)
 {
-    auto sub = [&](const SqlQuery& q, std::vector<ServerColumn>& cols) { return query(q, &scope, cols); };
     switch (e.kind) {
     case SqlExpr::Kind::Null:
-        return {QStringLiteral("NULL"), typed(Text, 0)};
     case SqlExpr::Kind::Number:
-        return {e.text, typed(Number)};
+    case SqlExpr::Kind::String:
+    case SqlExpr::Kind::DateLiteral:
+    case SqlExpr::Kind::Bind: return value(e);
+    case SqlExpr::Kind::Column: return column(e, scope);
+    case SqlExpr::Kind::Star: unsupported(QStringLiteral("\"*\" in this position"));
+    case SqlExpr::Kind::Function: return function(e, scope);
+    case SqlExpr::Kind::Unary: return unary(e, scope);
+    case SqlExpr::Kind::Binary: return binary(e, scope);
+    case SqlExpr::Kind::Case: return caseOf(e, scope);
+    case SqlExpr::Kind::InList: return inList(e, scope);
+    case SqlExpr::Kind::InQuery:
+    case SqlExpr::Kind::Subquery: return subquery(e, scope);
+    case SqlExpr::Kind::Between: return between(e, scope);
+    case SqlExpr::Kind::IsNull: return isNull(e, scope);
+    case SqlExpr::Kind::Like: return m_target == Target::Postgres ? postgresLike(e, scope) : like(e, scope);
+    case SqlExpr::Kind::Exists: return exists(e, scope);
+    }
+    unsupported(QStringLiteral("this expression"));
+}
+
+OracleTranslator::Emitted OracleTranslator::value(const SqlExpr& e)
+{
+    switch (e.kind) {
+    case SqlExpr::Kind::Number: return {e.text, typed(Number)};
     case SqlExpr::Kind::String:
         // Oracle has no empty text: '' is null.
         if (m_target == Target::Postgres && e.text.isEmpty())
-            return {QStringLiteral("NULL"), typed(Text, 0)};
+            break;
         return {literal(e.text), typed(Text, int(e.text.size()))};
     case SqlExpr::Kind::DateLiteral: {
         static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
@@ -713,101 +771,105 @@ OracleTranslator::Emitted OracleTranslator::expr(const SqlExpr& e, const Scope& 
         return {(m_target == Target::Postgres ? QStringLiteral("TIMESTAMP ") : QString()) + literal(e.text + QStringLiteral(" 00:00:00")),
                 typed(Date)};
     }
-    case SqlExpr::Kind::Bind:
-        return {bind(e.text), typed(Text, 4000)};
-    case SqlExpr::Kind::Column:
-        return column(e, scope);
-    case SqlExpr::Kind::Star:
-        unsupported(QStringLiteral("\"*\" in this position"));
-    case SqlExpr::Kind::Function:
-        return function(e, scope);
-    case SqlExpr::Kind::Unary: {
-        const Emitted a = expr(*e.args[0], scope);
-        if (e.text == QLatin1String("NOT"))
-            return {QStringLiteral("(NOT ") + a.sql + QLatin1Char(')'), typed(Number)};
-        if (e.text == QLatin1String("-"))
-            return {QStringLiteral("(-") + a.sql + QLatin1Char(')'), typed(Number)};
-        return a;
+    case SqlExpr::Kind::Bind: return {bind(e.text), typed(Text, 4000)};
+    default: break;
     }
-    case SqlExpr::Kind::Binary:
-        return binary(e, scope);
-    case SqlExpr::Kind::Case: {
-        QString sql = QStringLiteral("CASE");
-        size_t i = 0;
-        if (e.hasOperand)
-            sql += QLatin1Char(' ') + expr(*e.args[i++], scope).sql;
-        ServerColumn type;
-        bool typedYet = false;
-        int size = 0;
-        const size_t whenEnd = e.args.size() - (e.hasElse ? 1 : 0);
-        auto result = [&](const SqlExpr& r) {
-            const Emitted x = expr(r, scope);
-            if (!typedYet && r.kind != SqlExpr::Kind::Null) {
-                type = x.type;
-                typedYet = true;
-            }
-            size = std::max(size, x.type.size);
-            return x.sql;
-        };
-        for (; i < whenEnd; i += 2)
-            sql += QStringLiteral(" WHEN ") + expr(*e.args[i], scope).sql + QStringLiteral(" THEN ") + result(*e.args[i + 1]);
-        if (e.hasElse)
-            sql += QStringLiteral(" ELSE ") + result(*e.args.back());
-        if (!typedYet)
-            type = typed(Text, 0);
-        if (type.kind == Text)
-            type.size = size;
-        type.nullable = true;
-        return {sql + QStringLiteral(" END"), type};
-    }
-    case SqlExpr::Kind::InList: {
-        QStringList list;
-        for (size_t i = 1; i < e.args.size(); ++i)
-            list << expr(*e.args[i], scope).sql;
-        return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
-                    + list.join(QStringLiteral(", ")) + QStringLiteral("))"),
-                typed(Number)};
-    }
-    case SqlExpr::Kind::InQuery: {
-        std::vector<ServerColumn> cols;
-        const QString left = expr(*e.args[0], scope).sql;
-        const QString q = sub(*e.query, cols);
-        if (cols.size() != 1)
-            throw DatabaseError(QStringLiteral("ORA-00913"), QStringLiteral("too many values"));
+    return {QStringLiteral("NULL"), typed(Text, 0)};
+}
+
+OracleTranslator::Emitted OracleTranslator::unary(const SqlExpr& e, const Scope& scope)
+{
+    const Emitted a = expr(*e.args[0], scope);
+    if (e.text == QLatin1String("NOT"))
+        return {QStringLiteral("(NOT ") + a.sql + QLatin1Char(')'), typed(Number)};
+    if (e.text == QLatin1String("-"))
+        return {QStringLiteral("(-") + a.sql + QLatin1Char(')'), typed(Number)};
+    return a;
+}
+
+OracleTranslator::Emitted OracleTranslator::caseOf(const SqlExpr& e, const Scope& scope)
+{
+    QString sql = QStringLiteral("CASE");
+    size_t i = 0;
+    if (e.hasOperand)
+        sql += QLatin1Char(' ') + expr(*e.args[i++], scope).sql;
+    ServerColumn type;
+    bool typedYet = false;
+    int size = 0;
+    const size_t whenEnd = e.args.size() - (e.hasElse ? 1 : 0);
+    auto result = [&](const SqlExpr& r) {
+        const Emitted x = expr(r, scope);
+        if (!typedYet && r.kind != SqlExpr::Kind::Null) {
+            type = x.type;
+            typedYet = true;
+        }
+        size = std::max(size, x.type.size);
+        return x.sql;
+    };
+    for (; i < whenEnd; i += 2)
+        sql += QStringLiteral(" WHEN ") + expr(*e.args[i], scope).sql + QStringLiteral(" THEN ") + result(*e.args[i + 1]);
+    if (e.hasElse)
+        sql += QStringLiteral(" ELSE ") + result(*e.args.back());
+    if (!typedYet)
+        type = typed(Text, 0);
+    if (type.kind == Text)
+        type.size = size;
+    type.nullable = true;
+    return {sql + QStringLiteral(" END"), type};
+}
+
+OracleTranslator::Emitted OracleTranslator::inList(const SqlExpr& e, const Scope& scope)
+{
+    QStringList list;
+    for (size_t i = 1; i < e.args.size(); ++i)
+        list << expr(*e.args[i], scope).sql;
+    return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+                + list.join(QStringLiteral(", ")) + QStringLiteral("))"),
+            typed(Number)};
+}
+
+// A subquery as a value, or as the list of IN: it gives one column.
+OracleTranslator::Emitted OracleTranslator::subquery(const SqlExpr& e, const Scope& scope)
+{
+    std::vector<ServerColumn> cols;
+    const QString left = e.kind == SqlExpr::Kind::InQuery ? expr(*e.args[0], scope).sql : QString();
+    const QString q = query(*e.query, &scope, cols);
+    if (cols.size() != 1)
+        throw DatabaseError(QStringLiteral("ORA-00913"), QStringLiteral("too many values"));
+    if (e.kind == SqlExpr::Kind::InQuery)
         return {QLatin1Char('(') + left + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + q + QStringLiteral("))"),
                 typed(Number)};
-    }
-    case SqlExpr::Kind::Between:
-        return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
-                    + expr(*e.args[1], scope).sql + QStringLiteral(" AND ") + expr(*e.args[2], scope).sql + QLatin1Char(')'),
-                typed(Number)};
-    case SqlExpr::Kind::IsNull:
-        return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
-                typed(Number)};
-    case SqlExpr::Kind::Like: {
-        if (m_target == Target::Postgres)
-            return postgresLike(e, scope);
-        QString sql = QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
-            + expr(*e.args[1], scope).sql;
-        if (e.args.size() > 2)
-            sql += QStringLiteral(" ESCAPE ") + expr(*e.args[2], scope).sql;
-        return {sql + QLatin1Char(')'), typed(Number)};
-    }
-    case SqlExpr::Kind::Exists: {
-        std::vector<ServerColumn> cols;
-        return {QStringLiteral("EXISTS (") + sub(*e.query, cols) + QLatin1Char(')'), typed(Number)};
-    }
-    case SqlExpr::Kind::Subquery: {
-        std::vector<ServerColumn> cols;
-        const QString q = sub(*e.query, cols);
-        if (cols.size() != 1)
-            throw DatabaseError(QStringLiteral("ORA-00913"), QStringLiteral("too many values"));
-        ServerColumn type = cols[0];
-        type.nullable = true;
-        return {QLatin1Char('(') + q + QLatin1Char(')'), type};
-    }
-    }
-    unsupported(QStringLiteral("this expression"));
+    ServerColumn type = cols[0];
+    type.nullable = true;
+    return {QLatin1Char('(') + q + QLatin1Char(')'), type};
+}
+
+OracleTranslator::Emitted OracleTranslator::between(const SqlExpr& e, const Scope& scope)
+{
+    return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
+                + expr(*e.args[1], scope).sql + QStringLiteral(" AND ") + expr(*e.args[2], scope).sql + QLatin1Char(')'),
+            typed(Number)};
+}
+
+OracleTranslator::Emitted OracleTranslator::isNull(const SqlExpr& e, const Scope& scope)
+{
+    return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
+            typed(Number)};
+}
+
+OracleTranslator::Emitted OracleTranslator::like(const SqlExpr& e, const Scope& scope)
+{
+    QString sql = QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
+        + expr(*e.args[1], scope).sql;
+    if (e.args.size() > 2)
+        sql += QStringLiteral(" ESCAPE ") + expr(*e.args[2], scope).sql;
+    return {sql + QLatin1Char(')'), typed(Number)};
+}
+
+OracleTranslator::Emitted OracleTranslator::exists(const SqlExpr& e, const Scope& scope)
+{
+    std::vector<ServerColumn> cols;
+    return {QStringLiteral("EXISTS (") + query(*e.query, &scope, cols) + QLatin1Char(')'), typed(Number)};
 }
 
 OracleTranslator::Emitted OracleTranslator::postgresLike(const SqlExpr& e, const Scope& scope)

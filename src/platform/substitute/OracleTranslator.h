@@ -81,6 +81,8 @@ private:
     void outerMarkedSources(const SqlExpr& e, const Scope& scope, std::vector<int>& found) const;
     void referencedSources(const SqlExpr& e, const Scope& scope, std::vector<int>& found) const;
 
+    // Expressions. The tree is as deep as SqlParser lets it be (SqlNesting::Limit), and every
+    // function here recurses at most once per level of it.
     Emitted expr(const SqlExpr& e, const Scope& scope);
     Emitted column(const SqlExpr& e, const Scope& scope);
     // Function calls: plain calls of a function of the shared table, aggregates and analytic
@@ -109,6 +111,17 @@ private:
     // the backslash), and numbers and dates are compared as the text Oracle makes of them.
     Emitted postgresLike(const SqlExpr& e, const Scope& scope);
     Emitted binary(const SqlExpr& e, const Scope& scope);
+    Emitted chain(const SqlExpr& e, const Scope& scope);
+    Emitted arithmetic(const QString& op, const Emitted& a, const Emitted& b) const;
+    Emitted value(const SqlExpr& e);
+    Emitted unary(const SqlExpr& e, const Scope& scope);
+    Emitted caseOf(const SqlExpr& e, const Scope& scope);
+    Emitted inList(const SqlExpr& e, const Scope& scope);
+    Emitted subquery(const SqlExpr& e, const Scope& scope);
+    Emitted between(const SqlExpr& e, const Scope& scope);
+    Emitted isNull(const SqlExpr& e, const Scope& scope);
+    Emitted like(const SqlExpr& e, const Scope& scope);
+    Emitted exists(const SqlExpr& e, const Scope& scope);
     Emitted concat(const SqlExpr& e, const Scope& scope);
     QString orderItems(const std::vector<SqlOrderItem>& items, const Scope* scope,
                        const std::vector<ServerColumn>& output);

@@ -58,6 +58,9 @@ struct SqlExpr
     std::vector<SqlOrderItem> overOrder;
     int begin = 0; // source span, for error messages and derived column names
     int end = 0;
+    // Levels of the tree from this node down, subqueries included. The parser keeps it within
+    // SqlNesting::Limit, which bounds every recursive walk over the tree and its destruction.
+    int height = 1;
 };
 
 struct SqlSelectItem
@@ -93,6 +96,7 @@ struct SqlQuery
     std::vector<std::unique_ptr<SqlSelect>> selects;
     QStringList setOperators; // between selects: "UNION", "UNION ALL", "MINUS", "INTERSECT"
     std::vector<SqlOrderItem> orderBy;
+    int height = 1; // as SqlExpr::height
 };
 
 struct SqlCall

@@ -2,6 +2,9 @@
 
 #include "DatabaseError.h"
 #include "SqlLexer.h"
+#include "SqlNesting.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -137,6 +140,48 @@ SqlExprPtr SqlParser::node(SqlExpr::Kind kind, int begin)
     return e;
 }
 
+SqlExprPtr SqlParser::finished(SqlExprPtr e) const
+{
+    int below = e->query ? e->query->height : 0;
+    for (const SqlExprPtr& a : e->args)
+        below = std::max(below, a->height);
+    for (const SqlExprPtr& p : e->partitionBy)
+        below = std::max(below, p->height);
+    for (const SqlOrderItem& o : e->overOrder)
+        below = std::max(below, o.expr->height);
+    e->height = below + 1;
+    SqlNesting::check(e->height);
+    return e;
+}
+
+void SqlParser::measure(SqlQuery& q) const
+{
+    int below = 0;
+    auto reach = [&below](const SqlExprPtr& e) {
+        if (e)
+            below = std::max(below, e->height);
+    };
+    for (const auto& cte : q.with)
+        below = std::max(below, cte.second->height);
+    for (const auto& s : q.selects) {
+        for (const SqlSelectItem& item : s->items)
+            reach(item.expr);
+        for (const SqlFromItem& item : s->from) {
+            if (item.subquery)
+                below = std::max(below, item.subquery->height);
+            reach(item.on);
+        }
+        reach(s->where);
+        for (const SqlExprPtr& g : s->groupBy)
+            reach(g);
+        reach(s->having);
+    }
+    for (const SqlOrderItem& o : q.orderBy)
+        reach(o.expr);
+    q.height = below + 1;
+    SqlNesting::check(q.height);
+}
+
 SqlStatement SqlParser::statement()
 {
     SqlStatement st;
@@ -177,7 +222,7 @@ SqlStatement SqlParser::statement()
     } else if (peek().type == SqlToken::Type::End) {
         throw DatabaseError(QStringLiteral("ORA-00900"), QStringLiteral("invalid SQL statement: empty text"));
     } else {
-        unsupported(QStringLiteral("%1 statements").arg(peek().text.toUpper()));
+        unsupportedWord(QStringLiteral("%1 statements"));
     }
     acceptSymbol(";");
     if (peek().type != SqlToken::Type::End) {
@@ -195,6 +240,8 @@ SqlStatement SqlParser::statement()
 
 std::unique_ptr<SqlQuery> SqlParser::query()
 {
+    const SqlNesting::Level level(m_depth);
+    const SqlNesting::Level queryLevel(m_queryDepth, SqlNesting::Level::Query);
     auto q = std::make_unique<SqlQuery>();
     if (acceptKeyword("WITH")) {
         do {
@@ -230,6 +277,7 @@ std::unique_ptr<SqlQuery> SqlParser::query()
         expectKeyword("BY");
         q->orderBy = orderList();
     }
+    measure(*q);
     return q;
 }
 
@@ -265,7 +313,7 @@ std::unique_ptr<SqlSelect> SqlParser::select()
     if (acceptKeyword("GROUP")) {
         expectKeyword("BY");
         if (peek().isKeyword("ROLLUP") || peek().isKeyword("CUBE") || peek().isKeyword("GROUPING"))
-            unsupported(QStringLiteral("%1 in GROUP BY").arg(peek().text.toUpper()));
+            unsupportedWord(QStringLiteral("%1 in GROUP BY"));
         do
             s->groupBy.push_back(expr());
         while (acceptSymbol(","));
@@ -362,6 +410,7 @@ std::vector<SqlOrderItem> SqlParser::orderList()
 
 SqlExprPtr SqlParser::expr()
 {
+    const SqlNesting::Level level(m_depth);
     return orExpr();
 }
 
@@ -372,7 +421,7 @@ SqlExprPtr SqlParser::binary(SqlExprPtr left, const QString& op, SqlExprPtr righ
     e->end = right->end;
     e->args.push_back(std::move(left));
     e->args.push_back(std::move(right));
-    return e;
+    return finished(std::move(e));
 }
 
 SqlExprPtr SqlParser::orExpr()
@@ -394,92 +443,118 @@ SqlExprPtr SqlParser::andExpr()
 SqlExprPtr SqlParser::notExpr()
 {
     if (peek().isKeyword("NOT")) {
+        const SqlNesting::Level level(m_depth);
         auto e = node(SqlExpr::Kind::Unary, take().position);
         e->text = QStringLiteral("NOT");
         e->args.push_back(notExpr());
         e->end = e->args.back()->end;
-        return e;
+        return finished(std::move(e));
     }
     return comparison();
 }
 
+// Each of the functions below is on the stack once per level of a nested expression: the forms
+// that need more locals, or build an error's text, have functions of their own.
 SqlExprPtr SqlParser::comparison()
 {
-    if (peek().isKeyword("EXISTS")) {
-        auto e = node(SqlExpr::Kind::Exists, take().position);
-        expectSymbol("(");
-        e->query = query();
-        e->end = peek().position + 1;
-        expectSymbol(")");
-        return e;
-    }
-    SqlExprPtr left = additive();
+    if (peek().isKeyword("EXISTS"))
+        return exists();
+    return predicate(additive());
+}
+
+SqlExprPtr SqlParser::exists()
+{
+    auto e = node(SqlExpr::Kind::Exists, take().position);
+    expectSymbol("(");
+    e->query = query();
+    e->end = peek().position + 1;
+    expectSymbol(")");
+    return finished(std::move(e));
+}
+
+SqlExprPtr SqlParser::predicate(SqlExprPtr left)
+{
     static const char* const comparators[] = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
     for (const char* op : comparators) {
         if (peek().isSymbol(op)) {
             take();
             if (peek().isKeyword("ANY") || peek().isKeyword("SOME") || peek().isKeyword("ALL"))
-                unsupported(QStringLiteral("%1 comparisons").arg(peek().text.toUpper()));
-            const QString text = QLatin1String(op);
-            return binary(std::move(left), (text == QLatin1String("!=") || text == QLatin1String("^=")) ? QStringLiteral("<>") : text,
-                          additive());
+                unsupportedWord(QStringLiteral("%1 comparisons"));
+            const bool different = qstrcmp(op, "!=") == 0 || qstrcmp(op, "^=") == 0;
+            return binary(std::move(left), QLatin1String(different ? "<>" : op), additive());
         }
     }
-    if (peek().isKeyword("IS")) {
-        take();
-        auto e = node(SqlExpr::Kind::IsNull, left->begin);
-        e->negated = acceptKeyword("NOT");
-        e->end = peek().position + peek().text.size();
-        expectKeyword("NULL");
-        e->args.push_back(std::move(left));
-        return e;
-    }
+    if (peek().isKeyword("IS"))
+        return isNull(std::move(left));
     const bool negated = peek().isKeyword("NOT")
         && (peek(1).isKeyword("IN") || peek(1).isKeyword("LIKE") || peek(1).isKeyword("BETWEEN"));
     if (negated)
         take();
-    if (acceptKeyword("IN")) {
-        expectSymbol("(");
-        SqlExprPtr e;
-        if (peek().isKeyword("SELECT") || peek().isKeyword("WITH")) {
-            e = node(SqlExpr::Kind::InQuery, left->begin);
-            e->query = query();
-            e->args.push_back(std::move(left));
-        } else {
-            e = node(SqlExpr::Kind::InList, left->begin);
-            e->args.push_back(std::move(left));
-            do
-                e->args.push_back(expr());
-            while (acceptSymbol(","));
-        }
-        e->negated = negated;
-        e->end = peek().position + 1;
-        expectSymbol(")");
-        return e;
-    }
-    if (acceptKeyword("LIKE")) {
-        auto e = node(SqlExpr::Kind::Like, left->begin);
-        e->negated = negated;
-        e->args.push_back(std::move(left));
-        e->args.push_back(additive());
-        if (acceptKeyword("ESCAPE"))
-            e->args.push_back(additive());
-        e->end = e->args.back()->end;
-        return e;
-    }
-    if (acceptKeyword("BETWEEN")) {
-        auto e = node(SqlExpr::Kind::Between, left->begin);
-        e->negated = negated;
-        e->args.push_back(std::move(left));
-        e->args.push_back(additive());
-        expectKeyword("AND");
-        e->args.push_back(additive());
-        e->end = e->args.back()->end;
-        return e;
-    }
+    if (acceptKeyword("IN"))
+        return in(std::move(left), negated);
+    if (acceptKeyword("LIKE"))
+        return like(std::move(left), negated);
+    if (acceptKeyword("BETWEEN"))
+        return between(std::move(left), negated);
     if (negated)
         fail(QStringLiteral("IN, LIKE or BETWEEN expected"));
     return left;
+}
+
+SqlExprPtr SqlParser::isNull(SqlExprPtr left)
+{
+    take();
+    auto e = node(SqlExpr::Kind::IsNull, left->begin);
+    e->negated = acceptKeyword("NOT");
+    e->end = peek().position + int(peek().text.size());
+    expectKeyword("NULL");
+    e->args.push_back(std::move(left));
+    return finished(std::move(e));
+}
+
+SqlExprPtr SqlParser::in(SqlExprPtr left, bool negated)
+{
+    expectSymbol("(");
+    SqlExprPtr e;
+    if (peek().isKeyword("SELECT") || peek().isKeyword("WITH")) {
+        e = node(SqlExpr::Kind::InQuery, left->begin);
+        e->query = query();
+        e->args.push_back(std::move(left));
+    } else {
+        e = node(SqlExpr::Kind::InList, left->begin);
+        e->args.push_back(std::move(left));
+        do
+            e->args.push_back(expr());
+        while (acceptSymbol(","));
+    }
+    e->negated = negated;
+    e->end = peek().position + 1;
+    expectSymbol(")");
+    return finished(std::move(e));
+}
+
+SqlExprPtr SqlParser::like(SqlExprPtr left, bool negated)
+{
+    auto e = node(SqlExpr::Kind::Like, left->begin);
+    e->negated = negated;
+    e->args.push_back(std::move(left));
+    e->args.push_back(additive());
+    if (acceptKeyword("ESCAPE"))
+        e->args.push_back(additive());
+    e->end = e->args.back()->end;
+    return finished(std::move(e));
+}
+
+SqlExprPtr SqlParser::between(SqlExprPtr left, bool negated)
+{
+    auto e = node(SqlExpr::Kind::Between, left->begin);
+    e->negated = negated;
+    e->args.push_back(std::move(left));
+    e->args.push_back(additive());
+    expectKeyword("AND");
+    e->args.push_back(additive());
+    e->end = e->args.back()->end;
+    return finished(std::move(e));
 }
 
 SqlExprPtr SqlParser::additive()
@@ -505,11 +580,12 @@ SqlExprPtr SqlParser::multiplicative()
 SqlExprPtr SqlParser::unary()
 {
     if (peek().isSymbol("-") || peek().isSymbol("+")) {
+        const SqlNesting::Level level(m_depth);
         auto e = node(SqlExpr::Kind::Unary, peek().position);
         e->text = take().text;
         e->args.push_back(unary());
         e->end = e->args.back()->end;
-        return e;
+        return finished(std::move(e));
     }
     if (peek().isKeyword("PRIOR"))
         unsupported(QStringLiteral("CONNECT BY"));
@@ -519,72 +595,94 @@ SqlExprPtr SqlParser::unary()
 SqlExprPtr SqlParser::primary()
 {
     const SqlToken& token = peek();
-    const int begin = token.position;
     switch (token.type) {
-    case SqlToken::Type::Number: {
-        auto e = node(SqlExpr::Kind::Number, begin);
-        e->text = take().text;
-        e->end = begin + e->text.size();
-        return e;
-    }
-    case SqlToken::Type::String: {
-        // Oracle has no empty string: '' is null.
-        auto e = node(token.text.isEmpty() ? SqlExpr::Kind::Null : SqlExpr::Kind::String, begin);
-        e->text = take().text;
-        e->end = begin + e->text.size() + 2;
-        return e;
-    }
-    case SqlToken::Type::Bind: {
-        auto e = node(SqlExpr::Kind::Bind, begin);
-        e->text = take().text.toLower();
-        e->end = begin + e->text.size() + 1;
-        return e;
-    }
+    case SqlToken::Type::Number:
+    case SqlToken::Type::String:
+    case SqlToken::Type::Bind: return value();
     case SqlToken::Type::Symbol:
-        if (token.isSymbol("(")) {
-            take();
-            if (peek().isKeyword("SELECT") || peek().isKeyword("WITH")) {
-                auto e = node(SqlExpr::Kind::Subquery, begin);
-                e->query = query();
-                e->end = peek().position + 1;
-                expectSymbol(")");
-                return e;
-            }
-            SqlExprPtr inner = expr();
-            if (peek().isSymbol(","))
-                unsupported(QStringLiteral("expression lists in parentheses"));
-            expectSymbol(")");
-            inner->begin = begin;
-            inner->end = m_tokens[m_pos - 1].position + 1;
-            return inner;
-        }
+        if (token.isSymbol("("))
+            return parenthesised();
         break;
     case SqlToken::Type::Identifier:
-        if (token.isKeyword("NULL")) {
-            auto e = node(SqlExpr::Kind::Null, begin);
-            take();
-            e->end = begin + 4;
-            return e;
-        }
+        if (token.isKeyword("NULL") || (token.isKeyword("DATE") && peek(1).type == SqlToken::Type::String))
+            return value();
         if (token.isKeyword("CASE"))
             return caseExpr();
-        if (token.isKeyword("DATE") && peek(1).type == SqlToken::Type::String) {
-            take();
-            auto e = node(SqlExpr::Kind::DateLiteral, begin);
-            e->text = take().text;
-            e->end = begin + 7 + e->text.size();
-            return e;
-        }
         if (isReserved(token))
             fail(QStringLiteral("missing expression"));
         return nameOrCall();
-    case SqlToken::Type::QuotedIdentifier:
-        return nameOrCall();
-    case SqlToken::Type::End:
+    case SqlToken::Type::QuotedIdentifier: return nameOrCall();
+    case SqlToken::Type::End: break;
+    }
+    missingExpression();
+}
+
+// A literal, a bind name or NULL.
+SqlExprPtr SqlParser::value()
+{
+    const SqlToken& token = peek();
+    const int begin = token.position;
+    SqlExprPtr e;
+    switch (token.type) {
+    case SqlToken::Type::Number:
+        e = node(SqlExpr::Kind::Number, begin);
+        e->text = take().text;
+        e->end = begin + int(e->text.size());
+        break;
+    case SqlToken::Type::String:
+        // Oracle has no empty string: '' is null.
+        e = node(token.text.isEmpty() ? SqlExpr::Kind::Null : SqlExpr::Kind::String, begin);
+        e->text = take().text;
+        e->end = begin + int(e->text.size()) + 2;
+        break;
+    case SqlToken::Type::Bind:
+        e = node(SqlExpr::Kind::Bind, begin);
+        e->text = take().text.toLower();
+        e->end = begin + int(e->text.size()) + 1;
+        break;
+    default:
+        if (token.isKeyword("NULL")) {
+            e = node(SqlExpr::Kind::Null, begin);
+            take();
+            e->end = begin + 4;
+        } else {
+            take();
+            e = node(SqlExpr::Kind::DateLiteral, begin);
+            e->text = take().text;
+            e->end = begin + 7 + int(e->text.size());
+        }
         break;
     }
-    throw DatabaseError(QStringLiteral("ORA-00936"),
-                        QStringLiteral("missing expression at position %1").arg(token.position + 1));
+    return e;
+}
+
+SqlExprPtr SqlParser::parenthesised()
+{
+    const int begin = take().position;
+    if (peek().isKeyword("SELECT") || peek().isKeyword("WITH")) {
+        auto e = node(SqlExpr::Kind::Subquery, begin);
+        e->query = query();
+        e->end = peek().position + 1;
+        expectSymbol(")");
+        return finished(std::move(e));
+    }
+    SqlExprPtr inner = expr();
+    if (peek().isSymbol(","))
+        unsupported(QStringLiteral("expression lists in parentheses"));
+    expectSymbol(")");
+    inner->begin = begin;
+    inner->end = m_tokens[m_pos - 1].position + 1;
+    return inner;
+}
+
+void SqlParser::missingExpression() const
+{
+    throw DatabaseError(QStringLiteral("ORA-00936"), QStringLiteral("missing expression at position %1").arg(peek().position + 1));
+}
+
+void SqlParser::unsupportedWord(const QString& construct) const
+{
+    unsupported(construct.arg(peek().text.toUpper()));
 }
 
 SqlExprPtr SqlParser::nameOrCall()
@@ -603,45 +701,8 @@ SqlExprPtr SqlParser::nameOrCall()
         }
         parts << takeName();
     }
-    if (peek().isSymbol("(")) {
-        take();
-        auto e = node(SqlExpr::Kind::Function, begin);
-        e->parts = parts;
-        if (acceptSymbol("*")) {
-            e->starArg = true;
-        } else if (!peek().isSymbol(")")) {
-            if (acceptKeyword("DISTINCT"))
-                e->distinct = true;
-            else
-                acceptKeyword("ALL");
-            do
-                e->args.push_back(expr());
-            while (acceptSymbol(","));
-        }
-        e->end = peek().position + 1;
-        expectSymbol(")");
-        if (peek().isKeyword("WITHIN") || peek().isKeyword("KEEP"))
-            unsupported(QStringLiteral("%1 clauses").arg(peek().text.toUpper()));
-        if (acceptKeyword("OVER")) {
-            e->hasOver = true;
-            expectSymbol("(");
-            if (acceptKeyword("PARTITION")) {
-                expectKeyword("BY");
-                do
-                    e->partitionBy.push_back(expr());
-                while (acceptSymbol(","));
-            }
-            if (acceptKeyword("ORDER")) {
-                expectKeyword("BY");
-                e->overOrder = orderList();
-            }
-            if (peek().isKeyword("ROWS") || peek().isKeyword("RANGE"))
-                unsupported(QStringLiteral("window frames"));
-            e->end = peek().position + 1;
-            expectSymbol(")");
-        }
-        return e;
-    }
+    if (peek().isSymbol("("))
+        return call(parts, begin);
     auto e = node(SqlExpr::Kind::Column, begin);
     e->parts = parts;
     e->end = m_tokens[m_pos - 1].position + m_tokens[m_pos - 1].text.size()
@@ -651,6 +712,52 @@ SqlExprPtr SqlParser::nameOrCall()
         e->end = m_tokens[m_pos - 1].position + 3;
     }
     return e;
+}
+
+SqlExprPtr SqlParser::call(const QStringList& parts, int begin)
+{
+    take();
+    auto e = node(SqlExpr::Kind::Function, begin);
+    e->parts = parts;
+    if (acceptSymbol("*")) {
+        e->starArg = true;
+    } else if (!peek().isSymbol(")")) {
+        if (acceptKeyword("DISTINCT"))
+            e->distinct = true;
+        else
+            acceptKeyword("ALL");
+        do
+            e->args.push_back(expr());
+        while (acceptSymbol(","));
+    }
+    e->end = peek().position + 1;
+    expectSymbol(")");
+    if (peek().isKeyword("WITHIN") || peek().isKeyword("KEEP"))
+        unsupportedWord(QStringLiteral("%1 clauses"));
+    if (acceptKeyword("OVER"))
+        over(*e);
+    return finished(std::move(e));
+}
+
+// An analytic function's window: OVER ([PARTITION BY ...] [ORDER BY ...]).
+void SqlParser::over(SqlExpr& e)
+{
+    e.hasOver = true;
+    expectSymbol("(");
+    if (acceptKeyword("PARTITION")) {
+        expectKeyword("BY");
+        do
+            e.partitionBy.push_back(expr());
+        while (acceptSymbol(","));
+    }
+    if (acceptKeyword("ORDER")) {
+        expectKeyword("BY");
+        e.overOrder = orderList();
+    }
+    if (peek().isKeyword("ROWS") || peek().isKeyword("RANGE"))
+        unsupported(QStringLiteral("window frames"));
+    e.end = peek().position + 1;
+    expectSymbol(")");
 }
 
 SqlExprPtr SqlParser::caseExpr()
@@ -673,5 +780,5 @@ SqlExprPtr SqlParser::caseExpr()
     }
     e->end = peek().position + 3;
     expectKeyword("END");
-    return e;
+    return finished(std::move(e));
 }

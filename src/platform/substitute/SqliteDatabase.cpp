@@ -141,6 +141,10 @@ DatabaseError SqliteDatabase::errorOf(sqlite3* db, int rc)
                              QStringLiteral("file needs media recovery (a writer was interrupted and left its journal "
                                             "beside the database file; it can only be rolled back where the file and "
                                             "its folder may be written)"));
+    // SQLite's own limits on how deep a statement nests, met before the bridge's.
+    if (text == QLatin1String("parser stack overflow") || text.startsWith(QLatin1String("Expression tree is too large")))
+        return DatabaseError(QStringLiteral("ORA-03095"),
+                             QStringLiteral("expression level is too deep for the substitute server's SQLite (%1)").arg(text));
     // Errors raised inside the substitute's functions carry Oracle's "ORA-nnnnn: text".
     const int colon = text.indexOf(QLatin1Char(':'));
     if (text.startsWith(QLatin1String("ORA-")) && colon > 0)

@@ -1,0 +1,1 @@
+select (select * from (select (select (select * from (select (select (select * from (select (select (select * from (select (select (select * from (select (select 1 from dual) x from dual)) from dual) x from dual)) from dual) x from dual)) from dual) x from dual)) from dual) x from dual)) from dual
