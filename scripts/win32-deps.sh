@@ -309,14 +309,16 @@ build_sqldrivers() {
 }
 
 say "prefix $prefix, $jobs jobs, $compiler"
+# Qt first of the long ones: its configure step is where a new toolchain or source shows its
+# problems, and it is most of the time.
 stage zlib zlib "" "$zlib_flags"
 stage jpeg libjpeg-turbo "" "$jpeg_flags"
 stage sqlite sqlite3 "" "$sqlite_flags"
+stage qt qtbase-opensource-src "" "$qt_flags"
 stage pq postgresql-15 "" "$pq_flags"
+stage sqldrivers qtbase-opensource-src "qt sqlite pq" "$sqldrivers_flags"
 stage xlsxwriter libxlsxwriter "zlib" "$xlsxwriter_flags"
 stage qpdf qpdf "zlib jpeg" "$qpdf_flags"
-stage qt qtbase-opensource-src "" "$qt_flags"
-stage sqldrivers qtbase-opensource-src "qt sqlite pq" "$sqldrivers_flags"
 say "done: $prefix"
 exit 0
 }
