@@ -37,23 +37,8 @@ cmake --build "$build" -j "$jobs"
 done_stage
 
 # The host looks the exports up by name: exactly these five, without stdcall's @N decoration.
-stage "exports of preembarque.dll"
-dll=$build/src/module/preembarque.dll
-exports=$(i686-w64-mingw32-objdump -p "$dll" |
-            sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^\s*\[ *[0-9]*\] //p' | sort)
-expected=$(printf '%s\n' DBSyncXE Ex_F_RControlePreEmbarque LibExit LibLastError SetEmpresa)
-if [ "$exports" != "$expected" ]; then
-  printf 'preembarque.dll exports:\n%s\nexpected:\n%s\n' "$exports" "$expected" >&2
-  exit 1
-fi
-echo "$(echo "$exports" | tr '\n' ' ')"
-# And nothing of the MinGW runtime is needed beside it.
-imports=$(i686-w64-mingw32-objdump -p "$dll" | sed -n 's/^\s*DLL Name: //p' | sort -u)
-if grep -qiE '^(libgcc|libstdc|libwinpthread)' <<< "$imports"; then
-  printf 'preembarque.dll needs the MinGW runtime:\n%s\n' "$imports" >&2
-  exit 1
-fi
-echo "imports: $(echo "$imports" | tr '\n' ' ')"
+stage "export table of preembarque.dll"
+ctest --test-dir "$build" -R '^exports_table$' --output-on-failure
 done_stage
 
 # Wine: the 32-bit Wine loader is an i386 Linux program; a kernel without its 32-bit layer
@@ -66,6 +51,6 @@ if ! "${wine_run[@]}" cmd /c exit 0 > "$build/wine-probe.log" 2>&1; then
   echo "Windows build and export check passed; nothing ran under Wine."
   exit 0
 fi
-"${wine_run[@]}" "$build/host/preembarque-stdcall-host.exe" "$(pwd)/$dll"
+ctest --test-dir "$build" -R '^stdcall_host$' --output-on-failure
 done_stage
 echo "Windows build, exports and stdcall host passed."

@@ -26,7 +26,10 @@ if [ ! -e "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    [ -e "$WINEPREFIX/system.reg" ] || { wineboot --init > /dev/null 2>&1 && wineserver -w; }
+    if [ ! -e "$WINEPREFIX/system.reg" ]; then
+      wineboot --init > "$WINEPREFIX.boot.log" 2>&1 && wineserver -w ||
+        { echo "wine-run.sh: Wine could not make $WINEPREFIX: $(tail -n 1 "$WINEPREFIX.boot.log")" >&2; exit 1; }
+    fi
   ) 9> "$WINEPREFIX.lock"
 fi
 
@@ -34,6 +37,9 @@ fi
 # own folder.
 winepath="Z:${deps//\//\\}\\qt5\\bin;Z:${deps//\//\\}\\bin"
 export WINEPATH=$winepath${WINEPATH:+;$WINEPATH}
+# Qt's offscreen platform on Windows looks for fonts only where this says (the Windows fonts
+# folder of a fresh prefix holds none that Qt reads).
+export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-/usr/share/fonts/truetype/liberation}
 while IFS='=' read -r name _; do
   case $name in QT_*) export "WINE$name=${!name}" ;; esac
 done < <(env)
