@@ -6,6 +6,7 @@
 # which cmake/i686-w64-mingw32.cmake reads. Each stage is keyed by the Debian version of its
 # source, the compiler's version, the stage's own flags and the keys of the stages it builds on;
 # a stage whose key is unchanged is reused, a changed one is rebuilt (and so is what builds on it).
+# A change to a stage's recipe that changes what it builds goes with a change to its flags text.
 # One line per stage, with the time it took. The sources come through a private apt
 # configuration: a deb-src line for each archive /etc/apt already uses, its lists and cache kept
 # under the root, so the machine's own apt state is not touched. The compilers, Tcl (SQLite's
@@ -241,8 +242,10 @@ build_pq() {
   make -j"$jobs" -C src/common
   make -j"$jobs" -C src/port
   make -j"$jobs" -C src/interfaces/libpq
-  make -C src/include install
   make -C src/interfaces/libpq install
+  # The headers libpq-fe.h and Qt's driver include; the server's are of no use here.
+  cp src/include/postgres_ext.h src/include/pg_config_ext.h src/include/pg_config.h \
+     src/include/pg_config_manual.h "$prefix/include/"
 }
 
 # libxlsxwriter, static, against the zlib above (its own minizip and tmpfileplus).
@@ -269,7 +272,10 @@ build_qpdf() {
     -DZLIB_LIB_PATH="$prefix/lib/libz.a" -DLIBJPEG_H_PATH="$prefix/include" \
     -DLIBJPEG_LIB_PATH="$prefix/lib/libjpeg.a"
   cmake --build build -j"$jobs" --target libqpdf_static
+  # Headers, library and .pc are its dev component; the CMake package files have none.
   cmake --install build --component dev
+  cmake --install build --component Unspecified
+  test -f "$prefix/lib/cmake/qpdf/qpdfConfig.cmake"
 }
 
 # Qt 5.15's qtbase: Core, Gui, Widgets, PrintSupport, Sql, Test; the windows, offscreen and minimal
@@ -302,7 +308,6 @@ build_sqldrivers() {
     -sql-sqlite -system-sqlite -sql-psql -no-sql-odbc \
     SQLITE_INCDIR="$prefix/include" SQLITE_LIBDIR="$prefix/lib" SQLITE_LIBS="-lsqlite3" \
     PSQL_INCDIR="$prefix/include" PSQL_LIBDIR="$prefix/lib" PSQL_LIBS="-lpq"
-  grep -q 'QSQLITE.*yes\|SQLite.*yes' config.log 2>/dev/null || true
   make -j"$jobs"
   make install
   ls "$prefix/qt5/plugins/sqldrivers/qsqlite.dll" "$prefix/qt5/plugins/sqldrivers/qsqlpsql.dll"
