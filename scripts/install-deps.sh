@@ -3,7 +3,10 @@
 # python3-openpyxl reads the spreadsheet output back in the tests. With --demo, only what
 # run-demo.sh needs: Qt 6, SQLite, qpdf and libxlsxwriter to build the library, the tool and the
 # host, Qt's own texts in Portuguese, fonts for the report, the plant's locale. With --fuzz, also
-# clang and its runtime libraries (libFuzzer, the sanitizers) for fuzz/. Either way the locale
+# clang and its runtime libraries (libFuzzer, the sanitizers) for fuzz/. With --win32, also what
+# the 32-bit Windows build needs (the mingw-w64 cross compilers with posix threads, Wine, Xvfb,
+# dpkg-dev and Tcl to build the dependencies from Debian's sources), and then the dependencies
+# themselves: scripts/win32-deps.sh, which reuses what an earlier run built. Either way the locale
 # pt_BR.UTF-8 is made available: the demo runs in it.
 set -euo pipefail
 packages=(
@@ -35,6 +38,11 @@ if [ "${1:-}" = "--demo" ]; then
   )
 elif [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
+elif [ "${1:-}" = "--win32" ]; then
+  # The posix thread model: QtTest and the module use std::mutex. dpkg-dev unpacks Debian's
+  # source packages, tcl makes SQLite's amalgamation, xdotool drives windows under Xvfb.
+  packages+=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+             wine wine32:i386 wine32-preloader:i386 xvfb xdotool dpkg-dev tcl)
 fi
 # A package counts when it is installed for the architecture its name gives ("name:i386"), else
 # for the machine's own (or for all): with another architecture's copy beside it, a plain name
@@ -69,4 +77,7 @@ fi
 if ! locale -a 2>/dev/null | grep -qiE '^pt_BR\.utf-?8$'; then
   echo "Making the locale pt_BR.UTF-8 available"
   localedef -i pt_BR -f UTF-8 pt_BR.UTF-8
+fi
+if [ "${1:-}" = "--win32" ]; then
+  bash "$(dirname "$0")/win32-deps.sh"
 fi

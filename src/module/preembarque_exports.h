@@ -2,7 +2,9 @@
 
 // The exported functions of the pre-shipment control module, looked up by name by the host.
 // On 32-bit Windows they follow the host's plug-in calling convention (stdcall) and are
-// exported without decoration (preembarque.def); elsewhere the platform's default applies.
+// exported without decoration by preembarque.def alone: a __declspec(dllexport) beside it would
+// export each function a second time under its decorated name (_DBSyncXE@12). Elsewhere the
+// platform's default convention applies.
 
 #if defined(_WIN32) && !defined(_WIN64)
 #define PREEMBARQUE_CALL __stdcall
@@ -11,7 +13,7 @@
 #endif
 
 #if defined(_WIN32)
-#define PREEMBARQUE_API extern "C" __declspec(dllexport)
+#define PREEMBARQUE_API extern "C"
 #else
 #define PREEMBARQUE_API extern "C" __attribute__((visibility("default")))
 #endif

@@ -17,9 +17,11 @@
 QString DeploymentSettings::libraryDirectory()
 {
 #if defined(Q_OS_WIN)
+    // The module that holds this object's address: the library this code was linked into.
+    static const char inThisLibrary = 0;
     HMODULE module = nullptr;
     if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCWSTR>(&DeploymentSettings::libraryDirectory), &module)) {
+                           reinterpret_cast<LPCWSTR>(&inThisLibrary), &module)) {
         wchar_t path[MAX_PATH * 4];
         const DWORD n = GetModuleFileNameW(module, path, DWORD(sizeof path / sizeof path[0]));
         if (n > 0)

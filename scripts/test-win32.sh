@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The module as it ships, a 32-bit Windows DLL: builds (or reuses) the cross-built dependencies,
+# configures and builds build-win32 with cmake/i686-w64-mingw32.cmake, checks the DLL's export
+# table as the host reads it, and runs under Wine what can run there. One line per stage, with
+# its time.
+#   scripts/test-win32.sh [--no-deps]     (--no-deps: the dependencies are known to be built)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${PREEMBARQUE_WIN32_BUILD:-build-win32}
+jobs=${PREEMBARQUE_WIN32_JOBS:-2}
+prefix=${PREEMBARQUE_WIN32_PREFIX:-${PREEMBARQUE_WIN32_ROOT:-/opt/preembarque-win32}/i686-w64-mingw32}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=1
+
+start=$SECONDS
+stage_start=$SECONDS
+stage() {
+  printf '[test-win32 %5ds] %s\n' $((SECONDS - start)) "$*"
+  stage_start=$SECONDS
+}
+done_stage() { printf '[test-win32 %5ds]   ... %d s\n' $((SECONDS - start)) $((SECONDS - stage_start)); }
+
+if [ "${1:-}" != "--no-deps" ]; then
+  stage "dependencies (scripts/win32-deps.sh)"
+  PREEMBARQUE_WIN32_JOBS=$jobs bash scripts/win32-deps.sh
+  done_stage
+fi
+
+stage "configure $build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPREEMBARQUE_FAST_BUILD=ON \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
+  -DPREEMBARQUE_WIN32_PREFIX="$prefix" -DPREEMBARQUE_BENCHMARKS=OFF > "$build.configure.log" 2>&1 ||
+  { tail -n 40 "$build.configure.log"; exit 1; }
+done_stage
+
+stage "build $build"
+cmake --build "$build" -j "$jobs"
+done_stage
+
+# The host looks the exports up by name: exactly these five, without stdcall's @N decoration.
+stage "export table of preembarque.dll"
+ctest --test-dir "$build" -R '^exports_table$' --output-on-failure
+done_stage
+
+# Wine: the 32-bit Wine loader is an i386 Linux program; a kernel without its 32-bit layer
+# ("Exec format error") cannot start it, and then nothing of the Windows build can run here.
+stage "Wine"
+wine_run=(bash scripts/wine-run.sh --deps "$prefix" --wineprefix "$PWD/$build/wineprefix")
+if ! "${wine_run[@]}" cmd /c exit 0 > "$build/wine-probe.log" 2>&1; then
+  echo "Wine cannot run 32-bit programs on this machine ($(tail -n 1 "$build/wine-probe.log")): nothing runs under it."
+  done_stage
+  echo "Windows build and export check passed; nothing ran under Wine."
+  exit 0
+fi
+ctest --test-dir "$build" -R '^stdcall_host$' --output-on-failure
+done_stage
+echo "Windows build, exports and stdcall host passed."
