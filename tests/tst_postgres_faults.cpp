@@ -16,6 +16,7 @@
 #include "Emulation.h"
 #include "ErrorOf.h"
 #include "OffscreenPlatform.h"
+#include "PostgresAdmin.h"
 #include "PostgresDialect.h"
 #include "PostgresServer.h"
 #include "PreEmbarqueModule.h"
@@ -99,53 +100,13 @@ private:
     QtSqlDriverSession m_session{std::make_unique<PostgresDialect>()};
 };
 
-// The superuser's own session, outside the module.
-class Dba
+// The superuser's own session, outside the module, and what a DBA does to the module's sessions.
+class Dba : public PostgresAdmin
 {
 public:
     Dba()
+        : PostgresAdmin(QStringLiteral("dba"))
     {
-        const ConnectionParams admin = ConnectionParams::parse(readFile(pgDir() + QStringLiteral("/admin.txt")));
-        const PostgresDialect::Address a = PostgresDialect::parseAddress(admin.value(QStringLiteral("SERVER NAME")));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("dba"));
-        db.setHostName(a.host);
-        db.setPort(a.port);
-        db.setDatabaseName(a.database);
-        db.setUserName(admin.value(QStringLiteral("USER NAME")));
-        db.setPassword(admin.value(QStringLiteral("PASSWORD")));
-        db.open();
-    }
-    ~Dba()
-    {
-        QSqlDatabase::database(QStringLiteral("dba"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("dba"));
-    }
-    // The first value of the statement's first row, or the error.
-    QString run(const QString& sql)
-    {
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("dba"), false);
-        if (!db.isOpen() && !db.open())
-            return QStringLiteral("error: ") + db.lastError().text();
-        QSqlQuery q(db);
-        if (!q.exec(sql)) {
-            // A restart ends this session too: once more on a new one.
-            db.close();
-            if (!db.open() || !q.exec(sql))
-                return QStringLiteral("error: ") + q.lastError().text();
-        }
-        return q.next() ? q.value(0).toString() : QString();
-    }
-    // Has the server read its settings again; true once the setting named has the value given,
-    // in force for every new session then.
-    bool reload(const QString& name, const QString& value)
-    {
-        run(QStringLiteral("SELECT pg_reload_conf()"));
-        for (int i = 0; i < 200; ++i) {
-            if (run(QStringLiteral("SELECT current_setting('%1')").arg(name)) == value)
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
     }
     // The server processes of the module's sessions, by process id, comma-separated.
     QString moduleProcesses()

@@ -9,6 +9,7 @@
 #include "DeploymentSettings.h"
 #include "OffscreenPlatform.h"
 #include "Person.h"
+#include "PostgresAdmin.h"
 #include "PostgresDialect.h"
 #include "PreEmbarqueModule.h"
 #include "PreEmbarqueReportData.h"
@@ -49,36 +50,6 @@ QByteArray connectText(const QString& defaultCompany)
     return text.toLocal8Bit();
 }
 
-// The superuser's session, outside the module: row-level security does not hold it.
-class Dba
-{
-public:
-    Dba()
-    {
-        const ConnectionParams admin = ConnectionParams::parse(readFile(pgDir() + QStringLiteral("/admin.txt")));
-        const PostgresDialect::Address a = PostgresDialect::parseAddress(admin.value(QStringLiteral("SERVER NAME")));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("rights-dba"));
-        db.setHostName(a.host);
-        db.setPort(a.port);
-        db.setDatabaseName(a.database);
-        db.setUserName(admin.value(QStringLiteral("USER NAME")));
-        db.setPassword(admin.value(QStringLiteral("PASSWORD")));
-        db.open();
-    }
-    ~Dba()
-    {
-        QSqlDatabase::database(QStringLiteral("rights-dba"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("rights-dba"));
-    }
-    // The first value of the statement's first row (empty for none or null), or the error.
-    QString run(const QString& sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("rights-dba"), false));
-        if (!q.exec(sql))
-            return QStringLiteral("error: ") + q.lastError().text();
-        return q.next() && !q.value(0).isNull() ? q.value(0).toString() : QString();
-    }
-};
 
 // A statement as the search dialogs send it: the developer's query in its marked sections.
 QString searched(const QString& sql, const QString& where)
@@ -95,7 +66,7 @@ class PostgresRightsTest : public QObject
 
 private:
     std::unique_ptr<ScopedInteraction> m_ui;
-    std::unique_ptr<Dba> m_dba;
+    std::unique_ptr<PostgresAdmin> m_dba;
 
     QStringList errors() const { return m_ui->texts(ScopedInteraction::Box::Error); }
 
@@ -105,7 +76,7 @@ private Q_SLOTS:
         OffscreenPlatform::quiet();
         if (pgDir().isEmpty())
             QSKIP("PREEMBARQUE_PG_DIR is not set: run through CTest, which starts the server first");
-        m_dba = std::make_unique<Dba>();
+        m_dba = std::make_unique<PostgresAdmin>(QStringLiteral("rights-dba"));
         QCOMPARE(m_dba->run(QStringLiteral("SELECT 1")), QStringLiteral("1"));
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(pgDir() + QStringLiteral("/demo/preembarque.conf")));
     }
