@@ -65,22 +65,22 @@ QString fromCodePoints(const QVector<uint>& codePoints)
 // normalisation.
 QByteArray saslPrep(const QString& password)
 {
-    QVector<uint> mapped;
+    QVector<uint> codePoints;
     for (const uint c : password.toUcs4()) {
         if (in(nonAsciiSpace, c))
-            mapped << 0x20;
+            codePoints << 0x20;
         else if (!in(mappedToNothing, c))
-            mapped << c;
+            codePoints << c;
     }
-    if (mapped.isEmpty() || std::any_of(mapped.begin(), mapped.end(), isProhibited))
+    if (codePoints.isEmpty() || std::any_of(codePoints.begin(), codePoints.end(), isProhibited))
         return QByteArray();
     // Text that runs right to left holds no left-to-right character and begins and ends with one
     // of its own.
-    if (std::any_of(mapped.begin(), mapped.end(), isRandAL)
-        && (!isRandAL(mapped.first()) || !isRandAL(mapped.last())
-            || std::any_of(mapped.begin(), mapped.end(), [](uint c) { return QChar::direction(c) == QChar::DirL; })))
+    if (std::any_of(codePoints.begin(), codePoints.end(), isRandAL)
+        && (!isRandAL(codePoints.first()) || !isRandAL(codePoints.last())
+            || std::any_of(codePoints.begin(), codePoints.end(), [](uint c) { return QChar::direction(c) == QChar::DirL; })))
         return QByteArray();
-    return fromCodePoints(mapped).normalized(QString::NormalizationForm_KC).toUtf8();
+    return fromCodePoints(codePoints).normalized(QString::NormalizationForm_KC).toUtf8();
 }
 
 QByteArray hmac(const QByteArray& key, const QByteArray& message)
