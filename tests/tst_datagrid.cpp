@@ -499,7 +499,10 @@ private Q_SLOTS:
     // number (a box, a key) as digits alone.
     void numbersInTheColumnsFormat()
     {
-        m_fixture->db().exec(QStringLiteral("INSERT INTO \"tarvo_ven.item_pedido_lote\" VALUES (9000001, 1, 10, NULL, 27.63),"
+        // Boxes of an order of a company the login may work with: the others' are not there for it.
+        m_fixture->db().exec(QStringLiteral("INSERT INTO \"tarvo_ven.pedido\" VALUES (1, 1, NULL);"
+                                            "INSERT INTO \"tarvo_ven.item_pedido\" VALUES (1, 1, NULL, NULL);"
+                                            "INSERT INTO \"tarvo_ven.item_pedido_lote\" VALUES (9000001, 1, 10, NULL, 27.63),"
                                             " (9000002, 1, 10, NULL, 13.128), (9000003, 1, 10, NULL, 1234.5);"));
         Query query;
         query.setConnection(m_session.get());

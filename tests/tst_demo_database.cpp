@@ -152,15 +152,18 @@ private Q_SLOTS:
         QCOMPARE(m_summary.date, Day);
         QCOMPARE(m_summary.companies.size(), 4);
         QCOMPARE(m_summary.destinations.size(), 8);
-        // Orders and boxes of the day, all companies and those the demo login may work with.
+        // Orders and boxes of the day: the day holds other companies' too, and the demo login sees
+        // those of the companies it may work with alone, asked for them or not.
         const QString day = QStringLiteral(
             "from tarvo_ven.pedido p, tarvo_ven.item_pedido ip, tarvo_ven.item_pedido_lote il "
             "where ip.sequencial_pedido = p.sequencial_pedido and il.sequencial_item_pedido = ip.sequencial_item_pedido "
             "and p.data_faturamento = :d");
         const QString withRight = QStringLiteral(" and TARVO.PERMISSAO_EMPRESA(p.codigo_empresa) = 1");
         const BindList binds{{QStringLiteral("d"), UtcDateTime::of(Day, QTime(0, 0))}};
+        QVERIFY(m_summary.orders > m_summary.ordersWithRight);
+        QVERIFY(m_summary.boxes > m_summary.boxesWithRight);
         QCOMPARE(SubstituteFixture::rows(*m_session, QStringLiteral("select count(distinct p.sequencial_pedido), count(*) ") + day, binds),
-                 QStringLiteral("%1|%2").arg(m_summary.orders).arg(m_summary.boxes));
+                 QStringLiteral("%1|%2").arg(m_summary.ordersWithRight).arg(m_summary.boxesWithRight));
         QCOMPARE(SubstituteFixture::rows(*m_session, QStringLiteral("select count(distinct p.sequencial_pedido), count(*) ") + day + withRight, binds),
                  QStringLiteral("%1|%2").arg(m_summary.ordersWithRight).arg(m_summary.boxesWithRight));
         QVERIFY(m_summary.ordersWithRight > 0 && m_summary.ordersWithRight < m_summary.orders);

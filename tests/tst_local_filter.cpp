@@ -44,6 +44,8 @@ private Q_SLOTS:
 INSERT INTO "tarvo_ven.produto" VALUES (1, 1, 'CHINA', 'CAIXA', 'CCO'), (2, 2, 'Chile', 'CAIXA', 'CCO'),
   (3, 3, 'HONG KONG', 'SACO', 'SCO'), (4, 4, NULL, 'CAIXA', 'SCO'), (15, 5, 'O''BRIEN', 'CAIXA', 'SCO'),
   (25, 6, '50% OFF', 'CAIXA', 'SCO');
+INSERT INTO "tarvo_ven.pedido" VALUES (1, 1, '2024-03-01 00:00:00');
+INSERT INTO "tarvo_ven.item_pedido" VALUES (1, 1, NULL, NULL);
 INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1, 1, 1, '2024-03-01 00:00:00', 7.5), (2, 1, 2, '2024-03-01 10:30:00', 12),
   (3, 1, 3, '2024-03-02 00:00:00', NULL), (4, 1, 4, NULL, 112.25);
 )SQL"));

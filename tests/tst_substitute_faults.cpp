@@ -19,7 +19,11 @@ const int Boxes = 20000;
 std::unique_ptr<SubstituteFixture> largeFixture(double weight)
 {
     auto fixture = std::make_unique<SubstituteFixture>();
-    fixture->db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+    // Each box on an item of one order of company 1, which the fixture's login may work with.
+    fixture->db().exec(QStringLiteral("INSERT INTO \"tarvo_ven.pedido\" VALUES (1, 1, '2024-03-01 00:00:00');"
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                      "INSERT INTO \"tarvo_ven.item_pedido\" SELECT i, 1, NULL, NULL FROM n;"
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                       "INSERT INTO \"tarvo_ven.item_pedido_lote\" SELECT i, i, 1, '2024-03-01 00:00:00', %2 FROM n")
                            .arg(Boxes)
                            .arg(weight));
