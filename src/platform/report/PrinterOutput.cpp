@@ -39,13 +39,16 @@ bool PrinterOutput::addPage(const ReportPage& page)
 
 void PrinterOutput::refuseAStoppedQueue() const
 {
-    if (m_printer.outputFormat() != QPrinter::NativeFormat)
-        return;
-    // A stopped queue still takes the job (or drops it, when it also refuses jobs) without a
+#ifndef Q_OS_WIN
+    // A stopped CUPS queue still takes the job (or drops it, when it also refuses jobs) without a
     // word to the program that sends it: the clerk would wait at the printer for pages that do
-    // not come. Its state is asked for now, not when the dialog opened.
-    if (QPrinterInfo(m_printer).state() == QPrinter::Error)
+    // not come. Qt's CUPS support reports exactly that state, and nothing else, as an error; its
+    // state is asked for now, not when the dialog opened. (Windows's print support counts a
+    // printer low on toner or out of paper as in error too: there the spooler keeps the job and
+    // shows it, so it goes.)
+    if (m_printer.outputFormat() == QPrinter::NativeFormat && QPrinterInfo(m_printer).state() == QPrinter::Error)
         throw InOutError(QStringLiteral("A impressora %1 está parada e não imprime.\nVerifique a impressora (ou peça ao "
                                         "responsável que a libere) e imprima de novo.")
                              .arg(m_printer.printerName()));
+#endif
 }
