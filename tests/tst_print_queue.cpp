@@ -150,6 +150,8 @@ private Q_SLOTS:
         QVERIFY(connect.open(QIODevice::ReadOnly));
         PreEmbarqueModule::synchronise(connect.readAll().constData());
         QVERIFY(queueDone());
+        // What the queue writes next is this test's job, not an earlier one's.
+        QVERIFY(!QFile::exists(printed()) || QFile::remove(printed()));
     }
 
     void cleanup()
