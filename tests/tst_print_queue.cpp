@@ -6,6 +6,7 @@
 #include "DateEdit.h"
 #include "DemoDatabase.h"
 #include "DeploymentSettings.h"
+#include "Emulation.h"
 #include "OffscreenPlatform.h"
 #include "PreEmbarqueModule.h"
 #include "ReportProgressDialog.h"
@@ -113,6 +114,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         OffscreenPlatform::quiet();
+        // Every case sets what CUPS wrote against the tool's own PDF, read by pdftotext.
+        if (const QByteArray why = Emulation::whyCannotStart("the tool, pdftotext and CUPS's commands"); !why.isEmpty())
+            QSKIP(why.constData());
         m_cups = qEnvironmentVariable("PREEMBARQUE_CUPS_DIR");
         QFile server(m_cups + QStringLiteral("/server"));
         QVERIFY2(server.open(QIODevice::ReadOnly), "no private print server: this test runs under ctest, after cups_start");
