@@ -19,6 +19,10 @@ packages=(
   ccache libxkbcommon-dev locales
   qt6-translations-l10n qttranslations5-l10n
   python3-openpyxl
+  # A real print queue for the printing tests (scripts/cups-server.sh): a private cupsd, its tools
+  # (lpadmin, lpstat, cupsdisable) and cups-filters' generic PDF printer, whose output a file
+  # device keeps. Qt prints through CUPS with the plugin its print support package carries.
+  cups cups-client cups-filters
   # The real server the tests run the module against, with Oracle's functions, and Qt's driver.
   postgresql postgresql-15-orafce libqt6sql6-psql libqt5sql5-psql
   # The production word size: a 32-bit build against Debian's i386 Qt 5 (multiarch), its

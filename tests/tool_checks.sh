@@ -60,12 +60,12 @@ usage_error "Missing value after '--connect'." "$tool" rows --data $day --connec
 usage_error "option --data is required" "$tool" summary --connect "$connect"
 usage_error "--empresa needs a whole number from 0, not \"x\"" "$tool" rows --connect "$connect" --data $day --empresa x
 usage_error "--pedido is given more than once" "$tool" rows --connect "$connect" --data $day --pedido 1 --pedido 2
-usage_error "exactly one of --pdf FILE, --png DIR and --xlsx FILE is needed" "$tool" report --connect "$connect" --data $day
+usage_error "exactly one of --pdf FILE, --png DIR, --xlsx FILE and --print QUEUE is needed" "$tool" report --connect "$connect" --data $day
 usage_error "exactly one of --cpf and --cnpj is needed" "$tool" check-document --cpf --cnpj 1
 usage_error 'unexpected argument "B"' "$tool" mapping A B
 usage_error 'unknown command "nada"' "$tool" nada
 usage_error "a command is needed" "$tool"
-expect 0 "Usage: preembarque report --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N] (--pdf FILE | --png DIR | --xlsx FILE)" \
+expect 0 "Usage: preembarque report --connect FILE --data YYYY-MM-DD [--empresa N] [--destino N] [--pedido N] (--pdf FILE | --png DIR | --xlsx FILE | --print QUEUE)" \
   "$tool" report --help
 expect 0 "  preembarque search-demo --connect FILE [--produto N] [--screenshot FILE]" "$tool" --help
 expect 0 "preembarque 0." "$tool" --version

@@ -137,6 +137,8 @@ private Q_SLOTS:
         QTest::newRow("a lot without a label") << "select decode(count(*), 0, 'no', 'yes') from tarvo_pcp.lote_entrada where id_item_tabela_pcp is null" << "yes";
         QTest::newRow("an order invoiced in the afternoon") << "select to_char(data_faturamento, 'HH24:MI') from tarvo_ven.pedido where trunc(data_faturamento) = to_date('05/03/2024', 'DD/MM/YYYY') and data_faturamento <> trunc(data_faturamento)" << "14:35";
         QTest::newRow("a destination missing from the destination table") << "select count(*) from tarvo_ven.item_pedido ip, tarvo_ven.ordem_venda ov, tarvo_pec.destino_abate d, tarvo_ven.pedido p where p.sequencial_pedido = ip.sequencial_pedido and" + onDay + "and ov.id_ordem_venda(+) = ip.id_ordem_venda and d.id_destino_abate(+) = nvl(ov.id_destino_abate, ip.id_destino_abate) and d.id_destino_abate is null" << "1";
+        QTest::newRow("package kinds as plants keep them, short codes") << "select count(*) from tarvo_ven.produto where length(especie_volume) > 2" << "0";
+        QTest::newRow("boxes and bags among the day's products") << "select count(distinct pr.especie_volume) from tarvo_ven.produto pr," + boxesOfDay.mid(6) + "and pr.sequencial_produto = il.sequencial_produto" << "2";
         QTest::newRow("a shipped product without material") << "select count(distinct pr.sequencial_produto) from tarvo_ven.produto pr, tarvo_mat.material ma," + boxesOfDay.mid(6) + "and pr.sequencial_produto = il.sequencial_produto and ma.codigo_material(+) = pr.codigo_material and ma.codigo_material is null" << "1";
     }
 

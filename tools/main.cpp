@@ -11,6 +11,7 @@
 #include "QtTranslations.h"
 #include "PngOutput.h"
 #include "PostgresCommand.h"
+#include "PrinterOutput.h"
 #include "PostgresServer.h"
 #include "XlsxOutput.h"
 #include "PreEmbarqueReport.h"
@@ -29,6 +30,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QLocale>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QStringList>
 #include <QTextStream>
 #include <algorithm>
@@ -388,12 +391,13 @@ private:
 
 CommandLine reportLine()
 {
-    CommandLine line = reportFilterLine(QStringLiteral("report"), QStringLiteral("Writes the pre-shipment control sheet as a PDF file, as one PNG image per page or as a spreadsheet of its rows."));
+    CommandLine line = reportFilterLine(QStringLiteral("report"), QStringLiteral("Writes the pre-shipment control sheet as a PDF file, as one PNG image per page or as a spreadsheet of its rows, or prints it."));
     return reportFilterOptions(line)
         .value(QStringLiteral("pdf"), QStringLiteral("FILE"), QStringLiteral("the PDF file to write"))
         .value(QStringLiteral("png"), QStringLiteral("DIR"), QStringLiteral("the folder of the PNG pages"))
         .value(QStringLiteral("xlsx"), QStringLiteral("FILE"), QStringLiteral("the spreadsheet of the sheet's rows to write"))
-        .exactlyOne({QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("xlsx")});
+        .value(QStringLiteral("print"), QStringLiteral("QUEUE"), QStringLiteral("the print queue to send the pages to"))
+        .exactlyOne({QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("xlsx"), QStringLiteral("print")});
 }
 
 int report(const CommandLine& o)
@@ -416,6 +420,25 @@ int report(const CommandLine& o)
         pages = sheet.run(progress);
         pdf.finish();
         out() << "Wrote " << count(pages, "page", "pages") << " to " << o.text(QStringLiteral("pdf")) << "\n";
+    } else if (o.isSet(QStringLiteral("print"))) {
+        const QString queue = o.text(QStringLiteral("print"));
+        // A name the system does not know would go to Qt's default printer, or nowhere.
+        if (QPrinterInfo::printerInfo(queue).isNull()) {
+            QStringList known = QPrinterInfo::availablePrinterNames();
+            known.sort();
+            throw std::runtime_error(QStringLiteral("No print queue named %1 (queues: %2)")
+                                         .arg(queue, known.isEmpty() ? QStringLiteral("none") : known.join(QStringLiteral(", ")))
+                                         .toStdString());
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(queue);
+        printer.setDocName(sheet.ppRelatorio.documentName());
+        {
+            PrinterOutput output(printer);
+            ProgressSink progress(output);
+            pages = sheet.run(progress);
+        } // the job goes to the queue when the painter ends
+        out() << "Sent " << count(pages, "page", "pages") << " to the print queue " << queue << "\n";
     } else {
         PngOutput png(o.text(QStringLiteral("png")));
         ProgressSink progress(png);

@@ -16,6 +16,8 @@ public:
     int printedPages() const { return m_printed; }
 
 private:
+    void refuseAStoppedQueue() const;
+
     QPrinter& m_printer;
     QPainter m_painter;
     int m_printed = 0;

@@ -72,37 +72,37 @@ struct Product
     int id;
     int material; // 0: no material row
     const char* description;
-    const char* package;
+    const char* package; // the short code plants keep: the sheet's box for it holds two letters
     const char* classification;
 };
 
 const Product products[] = {
-    {101, 5101, "CONTRAFILÉ BOVINO CONGELADO", "CAIXA", "CCO"},
-    {102, 5102, "PICANHA BOVINA RESFRIADA", "CAIXA", "CCO"},
-    {103, 5103, "ALCATRA COMPLETA BOVINA CONGELADA", "CAIXA", "CCO"},
-    {104, 5104, "FILÉ MIGNON BOVINO RESFRIADO", "CAIXA", "CCO"},
-    {105, 5105, "COXÃO MOLE BOVINO CONGELADO", "CAIXA", "SCO"},
-    {106, 5106, "COXÃO DURO BOVINO CONGELADO", "CAIXA", "SCO"},
-    {107, 5107, "PATINHO BOVINO CONGELADO", "CAIXA", "CCO"},
-    {108, 5108, "MÚSCULO BOVINO CONGELADO", "CAIXA", "SCO"},
-    {109, 5109, "ACÉM BOVINO CONGELADO", "CAIXA", "SCO"},
-    {110, 5110, "COSTELA BOVINA CONGELADA", "CX PAPELAO", "CCO"},
-    {111, 5111, "CUPIM BOVINO RESFRIADO", "CAIXA", "CCO"},
-    {112, 5112, "FRALDINHA BOVINA CONGELADA", "CAIXA", "SCO"},
-    {113, 5113, "LAGARTO BOVINO CONGELADO", "CAIXA", "SCO"},
-    {114, 5114, "MAMINHA BOVINA RESFRIADA", "CAIXA", "CCO"},
-    {115, 5115, "CAPA DE FILÉ BOVINA CONGELADA", "CAIXA", "SCO"},
-    {116, 5116, "PEITO BOVINO CONGELADO", "CAIXA", "SCO"},
-    {117, 5117, "RABO BOVINO CONGELADO", "SACO", "MIU"},
-    {118, 5118, "LÍNGUA BOVINA CONGELADA", "SACO", "MIU"},
-    {119, 5119, "FÍGADO BOVINO CONGELADO", "SACO", "MIU"},
+    {101, 5101, "CONTRAFILÉ BOVINO CONGELADO", "CX", "CCO"},
+    {102, 5102, "PICANHA BOVINA RESFRIADA", "CX", "CCO"},
+    {103, 5103, "ALCATRA COMPLETA BOVINA CONGELADA", "CX", "CCO"},
+    {104, 5104, "FILÉ MIGNON BOVINO RESFRIADO", "CX", "CCO"},
+    {105, 5105, "COXÃO MOLE BOVINO CONGELADO", "CX", "SCO"},
+    {106, 5106, "COXÃO DURO BOVINO CONGELADO", "CX", "SCO"},
+    {107, 5107, "PATINHO BOVINO CONGELADO", "CX", "CCO"},
+    {108, 5108, "MÚSCULO BOVINO CONGELADO", "CX", "SCO"},
+    {109, 5109, "ACÉM BOVINO CONGELADO", "CX", "SCO"},
+    {110, 5110, "COSTELA BOVINA CONGELADA", "CX", "CCO"},
+    {111, 5111, "CUPIM BOVINO RESFRIADO", "CX", "CCO"},
+    {112, 5112, "FRALDINHA BOVINA CONGELADA", "CX", "SCO"},
+    {113, 5113, "LAGARTO BOVINO CONGELADO", "CX", "SCO"},
+    {114, 5114, "MAMINHA BOVINA RESFRIADA", "CX", "CCO"},
+    {115, 5115, "CAPA DE FILÉ BOVINA CONGELADA", "CX", "SCO"},
+    {116, 5116, "PEITO BOVINO CONGELADO", "CX", "SCO"},
+    {117, 5117, "RABO BOVINO CONGELADO", "SC", "MIU"},
+    {118, 5118, "LÍNGUA BOVINA CONGELADA", "SC", "MIU"},
+    {119, 5119, "FÍGADO BOVINO CONGELADO", "SC", "MIU"},
     // Two products, one description: the report totals them together.
-    {120, 5120, "MIÚDOS BOVINOS CONGELADOS", "SACO", "MIU"},
-    {121, 5121, "MIÚDOS BOVINOS CONGELADOS", "CAIXA", "MIU"},
-    {122, 5122, "SEBO BOVINO INDUSTRIAL", "SACO", "IND"},
+    {120, 5120, "MIÚDOS BOVINOS CONGELADOS", "SC", "MIU"},
+    {121, 5121, "MIÚDOS BOVINOS CONGELADOS", "CX", "MIU"},
+    {122, 5122, "SEBO BOVINO INDUSTRIAL", "SC", "IND"},
     // No material row: it drops out of the report.
-    {123, 0, "RETALHO BOVINO CONGELADO", "CAIXA", "SCO"},
-    {124, 5124, "BOMBOM DE ALCATRA BOVINO RESFRIADO", "CAIXA", "CCO"},
+    {123, 0, "RETALHO BOVINO CONGELADO", "CX", "SCO"},
+    {124, 5124, "BOMBOM DE ALCATRA BOVINO RESFRIADO", "CX", "CCO"},
 };
 constexpr int ProductCount = int(sizeof products / sizeof products[0]);
 
