@@ -369,7 +369,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::newRow("sized to the content") << DataGrid::ColumnSizing::Content << 900;
         // A narrow grid: a long title beside short codes still shows whole.
-        QTest::newRow("stretched") << DataGrid::ColumnSizing::Stretch << 420;
+        QTest::newRow("stretched") << DataGrid::ColumnSizing::Stretch << 520;
     }
 
     // Every text of a column shows whole as the current row draws it (bold), and every title

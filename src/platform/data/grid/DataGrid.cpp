@@ -323,7 +323,8 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 
 // Qt's stretching gives every column the same width, which cut a long name while a short
 // code's column stayed half empty: the width is shared in proportion to what each column's
-// content and title need, after the columns of a fixed width.
+// content and title need, after the columns of a fixed width. Where the grid is narrower than
+// all of them need, the widest columns give way first, so that codes and short titles stay whole.
 void DataGrid::stretchColumns()
 {
     QHeaderView* h = m_view->horizontalHeader();
@@ -345,11 +346,22 @@ void DataGrid::stretchColumns()
     }
     if (needs.empty() || room <= 0)
         return;
-    int given = 0;
+    if (total <= room) {
+        int given = 0;
+        for (size_t i = 0; i < needs.size(); ++i) {
+            const int width = i + 1 == needs.size() ? room - given : int(needs[i].second * qint64(room) / total);
+            h->resizeSection(needs[i].first, std::max(width, h->minimumSectionSize()));
+            given += width;
+        }
+        return;
+    }
+    std::sort(needs.begin(), needs.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    int left = room;
     for (size_t i = 0; i < needs.size(); ++i) {
-        const int width = i + 1 == needs.size() ? room - given : int(needs[i].second * qint64(room) / total);
+        const int others = int(needs.size() - i);
+        const int width = needs[i].second * others <= left ? needs[i].second : left / others;
         h->resizeSection(needs[i].first, std::max(width, h->minimumSectionSize()));
-        given += width;
+        left -= width;
     }
 }
 
