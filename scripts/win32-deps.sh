@@ -33,7 +33,7 @@ start_all=$SECONDS
 say() { printf '[win32-deps %5ds] %s\n' $((SECONDS - start_all)) "$*"; }
 
 # The posix-thread compilers (QtTest and the module use std::mutex and std::thread), under the
-# plain names that Qt's win32-g++ spec and autoconf's --host look for: whichever variant Debian's
+# plain names that Qt's win32-g++ mkspec and autoconf's --host look for: whichever variant Debian's
 # alternatives chose for i686-w64-mingw32-gcc, these are the posix ones.
 tools=$work/bin
 mkdir -p "$tools"
