@@ -67,6 +67,17 @@ private:
 
     QStringList errors() const { return m_ui->texts(ScopedInteraction::Box::Error); }
 
+    // The window shown and active, and the keyboard gone from the company list into the date as
+    // a person's Tab takes it.
+    static bool tabbedIntoTheDate(TF_RControlePreEmbarque& form)
+    {
+        form.show();
+        if (!QTest::qWaitForWindowActive(&form) || !QTest::qWaitFor([&] { return form.DBLookupComboBoxEmpresa->hasFocus(); }))
+            return false;
+        Person::press(Qt::Key_Tab);
+        return QTest::qWaitFor([&] { return form.cxDateEditData->hasFocus(); });
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -292,11 +303,7 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
     {
         QFETCH(bool, backwards);
         TF_RControlePreEmbarque form(Global_Library->DBXConnection);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        QTRY_VERIFY(form.DBLookupComboBoxEmpresa->hasFocus());
-        Person::press(Qt::Key_Tab);
-        QTRY_VERIFY(form.cxDateEditData->hasFocus());
+        QVERIFY(tabbedIntoTheDate(form));
         if (backwards) {
             Person::press(Qt::Key_Tab);
             QTRY_VERIFY(form.DBLookupComboBox1->hasFocus());
@@ -397,11 +404,7 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
     void tabLeavesTheDate()
     {
         TF_RControlePreEmbarque form(Global_Library->DBXConnection);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        QTRY_VERIFY(form.DBLookupComboBoxEmpresa->hasFocus());
-        Person::press(Qt::Key_Tab);
-        QTRY_VERIFY(form.cxDateEditData->hasFocus());
+        QVERIFY(tabbedIntoTheDate(form));
         form.cxDateEditData->setDate(QDate(2024, 3, 5));
         form.cxDateEditData->setSelectedSection(QDateTimeEdit::DaySection);
         // The arrows walk the text into the month.
