@@ -76,7 +76,7 @@ pid=$!
 for _ in $(seq 200); do compgen -G "$work/killed/.demo-*/.lock" > /dev/null && break; sleep 0.05; done
 kill -KILL $pid; wait $pid 2> /dev/null
 compgen -G "$work/killed/.demo-*" > /dev/null || { echo "the killed demo-db left no private folder to test with"; exit 1; }
-"$tool" demo-db --out "$work/killed" --boxes 200 --date $day > /dev/null 2>&1 || { echo "demo-db after a killed run failed"; exit 1; }
+output=$("$tool" demo-db --out "$work/killed" --boxes 200 --date $day 2>&1) || { echo "demo-db after a killed run failed: $output"; exit 1; }
 [ "$(ls -A "$work/killed" | tr '\n' ' ')" = "connect.txt preembarque.conf preembarque.db " ] \
   || { echo "after a killed run the folder holds: $(ls -A "$work/killed")"; exit 1; }
 echo "tool checks passed"

@@ -110,6 +110,16 @@ private Q_SLOTS:
         QVERIFY(live.tryLock(0));
         QVERIFY(errorOf<std::runtime_error>([&] { make(running, 7); }).contains(QLatin1String("already holds files")));
         QVERIFY(QFileInfo::exists(running + QStringLiteral("/.demo-Cd4wVu/.lock")));
+
+        // Killed between creating its lock file and writing its name in it.
+        const QString nameless = m_dir.filePath(QStringLiteral("nameless"));
+        QVERIFY(QDir().mkpath(nameless + QStringLiteral("/.demo-Ef5vUt")));
+        QFile empty(nameless + QStringLiteral("/.demo-Ef5vUt/.lock"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        make(nameless, 7);
+        QCOMPARE(QDir(nameless).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"connect.txt", "preembarque.conf", "preembarque.db"}));
     }
 
     void sameSeedGivesTheSameDay()
