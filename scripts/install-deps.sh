@@ -5,7 +5,8 @@
 # host, Qt's own texts in Portuguese, fonts for the report, the plant's locale. With --fuzz, also
 # clang and its runtime libraries (libFuzzer, the sanitizers) for fuzz/. With --win32, also what
 # the 32-bit Windows build needs (the mingw-w64 cross compilers with posix threads, Wine, Xvfb,
-# dpkg-dev and Tcl to build the dependencies from Debian's sources), and then the dependencies
+# dpkg-dev and Tcl to build the dependencies from Debian's sources, QEMU for a guest kernel that
+# runs Wine where this one cannot), and then the dependencies
 # themselves: scripts/win32-deps.sh, which reuses what an earlier run built. Either way the locale
 # pt_BR.UTF-8 is made available: the demo runs in it.
 set -euo pipefail
@@ -44,9 +45,12 @@ elif [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 elif [ "${1:-}" = "--win32" ]; then
   # The posix thread model: QtTest and the module use std::mutex. dpkg-dev unpacks Debian's
-  # source packages, tcl makes SQLite's amalgamation, xdotool drives windows under Xvfb.
+  # source packages, tcl makes SQLite's amalgamation, xdotool drives windows under Xvfb. QEMU and
+  # a static busybox boot the guest kernel that runs Wine where this kernel cannot start 32-bit
+  # programs (scripts/win32-guest.sh); socat carries a test's server port into it.
   packages+=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-             wine wine32:i386 wine32-preloader:i386 xvfb xdotool dpkg-dev tcl)
+             wine wine32:i386 wine32-preloader:i386 xvfb xdotool dpkg-dev tcl
+             qemu-system-x86 busybox-static socat)
 fi
 # A package counts when it is installed for the architecture its name gives ("name:i386"), else
 # for the machine's own (or for all): with another architecture's copy beside it, a plain name

@@ -41,12 +41,19 @@ stage "export table of preembarque.dll"
 ctest --test-dir "$build" -R '^exports_table$' --output-on-failure
 done_stage
 
-# Wine: the 32-bit Wine loader is an i386 Linux program; a kernel without its 32-bit layer
-# ("Exec format error") cannot start it, and then nothing of the Windows build can run here.
+# Wine: the 32-bit Wine loader is an i386 Linux program. A kernel without its 32-bit layer
+# ("Exec format error") cannot start it; then the programs run in a guest kernel that can
+# (scripts/win32-guest.sh), which wine-run.sh reaches through PREEMBARQUE_WIN32_GUEST.
 stage "Wine"
 wine_run=(bash scripts/wine-run.sh --deps "$prefix" --wineprefix "$PWD/$build/wineprefix")
+if ! wine --version > /dev/null 2>&1; then
+  guest=$PWD/$build/guest
+  trap 'bash scripts/win32-guest.sh stop "$guest"' EXIT
+  bash scripts/win32-guest.sh start "$guest"
+  export PREEMBARQUE_WIN32_GUEST=$guest
+fi
 if ! "${wine_run[@]}" cmd /c exit 0 > "$build/wine-probe.log" 2>&1; then
-  echo "Wine cannot run 32-bit programs on this machine ($(tail -n 1 "$build/wine-probe.log")): nothing runs under it."
+  echo "Wine cannot run 32-bit programs here ($(tail -n 1 "$build/wine-probe.log")): nothing runs under it."
   done_stage
   echo "Windows build and export check passed; nothing ran under Wine."
   exit 0

@@ -18,6 +18,12 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || { echo "usage: $0 [--deps PREFIX] [--wineprefix DIR] PROGRAM [ARGUMENTS...]" >&2; exit 2; }
 [ -n "$wineprefix" ] || wineprefix=$(cd "$(dirname "$1")" && pwd)/wineprefix
+# On a machine whose kernel cannot start Wine, the same command runs in the guest kernel that
+# scripts/win32-guest.sh keeps (same files, same paths).
+if [ -n "${PREEMBARQUE_WIN32_GUEST:-}" ] && [ -z "${PREEMBARQUE_IN_WIN32_GUEST:-}" ]; then
+  PREEMBARQUE_IN_WIN32_GUEST=1 exec bash "$(dirname "$0")/win32-guest.sh" run "$PREEMBARQUE_WIN32_GUEST" -- \
+    bash "$(cd "$(dirname "$0")" && pwd)/wine-run.sh" --deps "$deps" --wineprefix "$wineprefix" "$@"
+fi
 
 export WINEARCH=win32 WINEPREFIX=$wineprefix WINEDEBUG=${WINEDEBUG:--all}
 # No "install Mono/Gecko?" questions when the prefix is made, and no menu entries for it.
