@@ -2,8 +2,7 @@
 // next to the time to produce every page. Run by hand: bench_preview [boxes] (default 200000)
 
 #include "BenchSupport.h"
-#include "OffscreenPlatform.h"
-#include "RuntimeDirectory.h"
+#include "BenchWindowApplication.h"
 #include "ScopedInteraction.h"
 #include "PreEmbarqueModule.h"
 #include "PreEmbarqueReport.h"
@@ -48,11 +47,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    // A run as root or in CI has no runtime folder: one of its own, so Qt does not warn.
-    const RuntimeDirectory runtimeDirectory;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    OffscreenPlatform::quiet();
+    const BenchWindowApplication application(argc, argv);
     const int boxes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
     BenchSupport::connectToLargeDay(boxes);
 

@@ -5,12 +5,11 @@
 //   bench_print [boxes] [destination] [queue]     (defaults: 200000, 2, PDF)
 
 #include "BenchSupport.h"
+#include "BenchWindowApplication.h"
 #include "DBLookupComboBox.h"
 #include "DateEdit.h"
-#include "OffscreenPlatform.h"
 #include "PreEmbarqueModule.h"
 #include "ReportProgressDialog.h"
-#include "RuntimeDirectory.h"
 #include "ScopedInteraction.h"
 #include "TF_RControlePreEmbarque.h"
 #include "TGlobal_Library.h"
@@ -37,11 +36,7 @@ int jobs(const QString& queue)
 
 int main(int argc, char** argv)
 {
-    // A run as root or in CI has no runtime folder: one of its own, so Qt does not warn.
-    const RuntimeDirectory runtimeDirectory;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    OffscreenPlatform::quiet();
+    const BenchWindowApplication application(argc, argv);
     const int boxes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
     const int destination = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 2;
     const QString queue = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("PDF");

@@ -5,13 +5,12 @@
 // the visible rows need, plus one). Run by hand: bench_search [boxes] (default 200000)
 
 #include "BenchSupport.h"
+#include "BenchWindowApplication.h"
 #include "DataGrid.h"
 #include "DataGridHeader.h"
-#include "OffscreenPlatform.h"
 #include "PreEmbarqueModule.h"
 #include "Query.h"
 #include "RowSet.h"
-#include "RuntimeDirectory.h"
 #include "ScopedInteraction.h"
 #include "TF_PesquisaGlobal_qv.h"
 #include "TGlobal_Library.h"
@@ -104,11 +103,7 @@ void typeAndReport(TF_PesquisaGlobal_qv& d, const char* label, const QString& ke
 
 int main(int argc, char** argv)
 {
-    // A run as root or in CI has no runtime folder: one of its own, so Qt does not warn.
-    const RuntimeDirectory runtimeDirectory;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    OffscreenPlatform::quiet();
+    const BenchWindowApplication application(argc, argv);
     const int boxes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
     BenchSupport::connectToLargeDay(boxes);
     ScopedInteraction interaction;
