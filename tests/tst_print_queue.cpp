@@ -7,8 +7,8 @@
 #include "DemoDatabase.h"
 #include "DeploymentSettings.h"
 #include "Emulation.h"
+#include "LoadedModule.h"
 #include "OffscreenPlatform.h"
-#include "PreEmbarqueModule.h"
 #include "ReportProgressDialog.h"
 #include "ScopedInteraction.h"
 #include "SubstituteServer.h"
@@ -76,6 +76,7 @@ private:
     DemoDatabase::Summary m_demo;
     QStringList m_reference; // the pages of `report --pdf`, as text
     std::unique_ptr<ScopedInteraction> m_ui;
+    std::unique_ptr<LoadedModule> m_module;
 
     QStringList errors() const { return m_ui->texts(ScopedInteraction::Box::Error); }
 
@@ -149,10 +150,9 @@ private Q_SLOTS:
     void init()
     {
         m_ui = std::make_unique<ScopedInteraction>();
-        PreEmbarqueModule::load();
         QFile connect(m_demo.connectFile);
         QVERIFY(connect.open(QIODevice::ReadOnly));
-        PreEmbarqueModule::synchronise(connect.readAll().constData());
+        m_module = std::make_unique<LoadedModule>(connect.readAll());
         QVERIFY(queueDone());
         // What the queue writes next is this test's job, not an earlier one's.
         QVERIFY(!QFile::exists(printed()) || QFile::remove(printed()));
@@ -160,7 +160,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        PreEmbarqueModule::unload();
+        m_module.reset();
         m_ui.reset();
     }
 

@@ -6,6 +6,7 @@
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
 #include "ErrorOf.h"
+#include "LoadedModule.h"
 #include "ModuleApplication.h"
 #include "OffscreenPlatform.h"
 #include "Person.h"
@@ -63,6 +64,7 @@ class ReportWindowTest : public QObject
 private:
     std::unique_ptr<SubstituteFixture> m_fixture;
     std::unique_ptr<ScopedInteraction> m_ui;
+    std::unique_ptr<LoadedModule> m_module;
     QDate m_day; // the shipping day of the fixture's order
 
     QStringList errors() const { return m_ui->texts(ScopedInteraction::Box::Error); }
@@ -101,13 +103,12 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
     {
         m_ui = std::make_unique<ScopedInteraction>();
         m_fixture->db().setClockOffset(0);
-        PreEmbarqueModule::load();
-        PreEmbarqueModule::synchronise(m_fixture->connectText(QStringLiteral("1")).constData());
+        m_module = std::make_unique<LoadedModule>(m_fixture->connectText(QStringLiteral("1")));
     }
 
     void cleanup()
     {
-        PreEmbarqueModule::unload();
+        m_module.reset();
         m_ui.reset();
     }
 

@@ -7,8 +7,8 @@
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
 #include "DriverRegistry.h"
+#include "LoadedModule.h"
 #include "OffscreenPlatform.h"
-#include "PreEmbarqueModule.h"
 #include "PreviewSeen.h"
 #include "ScopedInteraction.h"
 #include "SubstituteDatabase.h"
@@ -77,6 +77,7 @@ class ReportWindowFaultsTest : public QObject
 private:
     std::unique_ptr<SubstituteFixture> m_fixture;
     std::unique_ptr<ScopedInteraction> m_ui;
+    std::unique_ptr<LoadedModule> m_module;
 
     QStringList errors() const { return m_ui->texts(ScopedInteraction::Box::Error); }
 
@@ -106,14 +107,12 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
     {
         m_ui = std::make_unique<ScopedInteraction>();
         network() = Network();
-        PreEmbarqueModule::load();
-        Global_Library->DBXConnection->setDriverName(QStringLiteral("flaky"));
-        PreEmbarqueModule::synchronise(m_fixture->connectText(QStringLiteral("1")).constData());
+        m_module = std::make_unique<LoadedModule>(m_fixture->connectText(QStringLiteral("1")), QStringLiteral("flaky"));
     }
 
     void cleanup()
     {
-        PreEmbarqueModule::unload();
+        m_module.reset();
         m_ui.reset();
     }
 

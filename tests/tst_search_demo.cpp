@@ -4,9 +4,9 @@
 
 #include "DemoDatabase.h"
 #include "DeploymentSettings.h"
+#include "LoadedModule.h"
 #include "OffscreenPlatform.h"
 #include "Person.h"
-#include "PreEmbarqueModule.h"
 #include "ScopedInteraction.h"
 #include "SearchDemoWindow.h"
 #include "RowSet.h"
@@ -28,6 +28,7 @@ class SearchDemoTest : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    std::unique_ptr<LoadedModule> m_module;
     std::unique_ptr<SearchDemoWindow> m_window;
 
 private Q_SLOTS:
@@ -42,8 +43,7 @@ private Q_SLOTS:
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(demo.settingsFile));
         QFile connect(demo.connectFile);
         QVERIFY(connect.open(QIODevice::ReadOnly));
-        PreEmbarqueModule::load();
-        PreEmbarqueModule::synchronise(connect.readAll().constData());
+        m_module = std::make_unique<LoadedModule>(connect.readAll());
         m_window = std::make_unique<SearchDemoWindow>(Global_Library->DBXConnection);
         m_window->show();
         m_window->activateWindow();
@@ -53,7 +53,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_window.reset();
-        PreEmbarqueModule::unload();
+        m_module.reset();
     }
 
     void controlsByName()

@@ -6,11 +6,11 @@
 #include "DataGridHeader.h"
 #include "DatabaseError.h"
 #include "HourglassCursor.h"
-#include "OffscreenPlatform.h"
 #include "Person.h"
 #include "Query.h"
 #include "RowSet.h"
 #include "ScopedInteraction.h"
+#include "SearchFixture.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "SearchScript.h"
@@ -46,7 +46,7 @@ class SearchDialogTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<SubstituteFixture> m_fixture;
+    std::unique_ptr<SearchFixture> m_fixture;
     std::unique_ptr<Connection> m_session;
 
     struct Run : SearchScript::Seen
@@ -95,9 +95,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        OffscreenPlatform::quiet();
-        m_fixture = std::make_unique<SubstituteFixture>();
-        SearchScript::loadDestinos(m_fixture->db(), 300);
+        m_fixture = std::make_unique<SearchFixture>(300);
         m_session = m_fixture->session();
     }
 

@@ -8,12 +8,12 @@
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
 #include "HostForm.h"
-#include "OffscreenPlatform.h"
+#include "LoadedModule.h"
 #include "Person.h"
-#include "PreEmbarqueModule.h"
 #include "Query.h"
 #include "RowSet.h"
 #include "ScopedInteraction.h"
+#include "SearchFixture.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "SearchScript.h"
@@ -48,7 +48,8 @@ class GlobalSearchTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<SubstituteFixture> m_fixture;
+    std::unique_ptr<SearchFixture> m_fixture;
+    std::unique_ptr<LoadedModule> m_module;
     std::unique_ptr<HostForm> m_host;
 
     struct Call
@@ -96,12 +97,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        OffscreenPlatform::quiet();
-        m_fixture = std::make_unique<SubstituteFixture>();
-        SearchScript::loadDestinos(m_fixture->db());
+        m_fixture = std::make_unique<SearchFixture>();
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
-        PreEmbarqueModule::load();
-        PreEmbarqueModule::synchronise(m_fixture->connectText().constData());
+        m_module = std::make_unique<LoadedModule>(m_fixture->connectText());
         m_host = std::make_unique<HostForm>();
         QVERIFY(m_host->isActiveWindow());
         QVERIFY(F_PesquisaGlobal7);
@@ -110,7 +108,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_host.reset();
-        PreEmbarqueModule::unload();
+        m_module.reset();
     }
 
     void init()

@@ -7,12 +7,13 @@
 #include "DataGridHeader.h"
 #include "DeploymentSettings.h"
 #include "HostForm.h"
-#include "OffscreenPlatform.h"
+#include "LoadedModule.h"
 #include "Person.h"
 #include "PreEmbarqueModule.h"
 #include "Query.h"
 #include "RowSet.h"
 #include "ScopedInteraction.h"
+#include "SearchFixture.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "SearchScript.h"
@@ -75,7 +76,8 @@ class MultiSearchTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<SubstituteFixture> m_fixture;
+    std::unique_ptr<SearchFixture> m_fixture;
+    std::unique_ptr<LoadedModule> m_module;
     std::unique_ptr<HostForm> m_host;
     // The statements of the call under way, as the server receives them.
     const QStringList* m_trace = nullptr;
@@ -172,14 +174,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        OffscreenPlatform::quiet();
-        m_fixture = std::make_unique<SubstituteFixture>();
-        SearchScript::loadDestinos(m_fixture->db());
+        m_fixture = std::make_unique<SearchFixture>();
         // This dialog's lists are read over the six destinations that have a sigla.
         m_fixture->db().exec(QStringLiteral("DELETE FROM \"tarvo_pec.destino_abate\" WHERE sigla IS NULL"));
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
-        PreEmbarqueModule::load();
-        PreEmbarqueModule::synchronise(m_fixture->connectText().constData());
+        m_module = std::make_unique<LoadedModule>(m_fixture->connectText());
         m_host = std::make_unique<HostForm>();
         QVERIFY(m_host->isActiveWindow());
         QVERIFY(F_PesquisaGlobal7Report);
@@ -188,7 +187,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_host.reset();
-        PreEmbarqueModule::unload();
+        m_module.reset();
     }
 
     void init()

@@ -35,6 +35,11 @@ QChar FormatSettings::timeSeparator()
     return separatorOf(QLocale().timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
 }
 
+QChar FormatSettings::decimalSeparator()
+{
+    return QString(QLocale().decimalPoint()).at(0);
+}
+
 QString FormatSettings::shortDateFormat()
 {
     return pattern();

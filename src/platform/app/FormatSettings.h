@@ -16,6 +16,8 @@ public:
     // ("/" and ":" where a format has none).
     static QChar dateSeparator();
     static QChar timeSeparator();
+    // The process locale's decimal separator, the one a typed number takes.
+    static QChar decimalSeparator();
 
     // A date as the short date pattern writes it.
     static QString formatDate(const QDate& date);

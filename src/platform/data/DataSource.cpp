@@ -1,7 +1,5 @@
 #include "DataSource.h"
 
-#include <algorithm>
-
 DataSource::DataSource(QObject* parent)
     : QObject(parent)
 {
@@ -27,7 +25,7 @@ void DataSource::setDataSet(RowSet* rowSet)
         connect(rowSet, &RowSet::recordChanged, this, &DataSource::dataChanged);
         connect(rowSet, &RowSet::rowsReset, this, [this] { Q_EMIT dataChanged(-1); });
         connect(rowSet, &RowSet::rowChanged, this, [this] { Q_EMIT dataChanged(-1); });
-        rowSet->addRecordWriter(this, [this] { writeRecord(); });
+        rowSet->addRecordWriter(this, [this] { m_writers.run(); });
     }
     Q_EMIT stateChanged();
     Q_EMIT dataChanged(-1);
@@ -51,22 +49,10 @@ void DataSource::edit()
 
 void DataSource::addRecordWriter(QObject* writer, std::function<void()> write)
 {
-    removeRecordWriter(writer);
-    m_writers.emplace_back(writer, std::move(write));
+    m_writers.add(writer, std::move(write));
 }
 
 void DataSource::removeRecordWriter(QObject* writer)
 {
-    m_writers.erase(std::remove_if(m_writers.begin(), m_writers.end(),
-                                   [writer](const auto& w) { return w.first.isNull() || w.first == writer; }),
-                    m_writers.end());
-}
-
-void DataSource::writeRecord()
-{
-    const auto writers = m_writers;
-    for (const auto& w : writers) {
-        if (w.first)
-            w.second();
-    }
+    m_writers.remove(writer);
 }

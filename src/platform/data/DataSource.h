@@ -1,12 +1,11 @@
 #pragma once
 
+#include "RecordWriters.h"
 #include "RowSet.h"
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
-#include <utility>
-#include <vector>
 
 // Exposes a row set to its consumers (lookup lists, report pipelines, grids, data-aware edits)
 // and tells them when the row set's state or current row changes.
@@ -42,9 +41,7 @@ Q_SIGNALS:
     void dataChanged(int field);
 
 private:
-    void writeRecord();
-
     QPointer<RowSet> m_rowSet;
     bool m_autoEdit = true;
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_writers;
+    RecordWriters m_writers;
 };

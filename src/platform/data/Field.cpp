@@ -11,11 +11,6 @@
 
 namespace {
 
-QChar decimalSeparator()
-{
-    return QString(QLocale().decimalPoint()).at(0);
-}
-
 // The process's number format without grouping, which typed numbers never carry.
 QLocale numberFormat()
 {
@@ -43,7 +38,7 @@ bool Field::isValidChar(QChar c) const
         return true;
     if (isIntegerType(m_type))
         return false;
-    if (c == decimalSeparator())
+    if (c == FormatSettings::decimalSeparator())
         return true;
     return m_type == FieldType::Double && (c == QLatin1Char('E') || c == QLatin1Char('e'));
 }

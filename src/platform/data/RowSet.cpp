@@ -395,23 +395,15 @@ void RowSet::cancel()
 
 void RowSet::addRecordWriter(QObject* writer, std::function<void()> write)
 {
-    removeRecordWriter(writer);
-    m_writers.emplace_back(writer, std::move(write));
+    m_writers.add(writer, std::move(write));
 }
 
 void RowSet::removeRecordWriter(QObject* writer)
 {
-    m_writers.erase(std::remove_if(m_writers.begin(), m_writers.end(),
-                                   [writer](const auto& w) { return w.first.isNull() || w.first == writer; }),
-                    m_writers.end());
+    m_writers.remove(writer);
 }
 
 void RowSet::updateRecord()
 {
-    // A writer may add or remove writers: run a copy.
-    const auto writers = m_writers;
-    for (const auto& w : writers) {
-        if (w.first)
-            w.second();
-    }
+    m_writers.run();
 }

@@ -2,10 +2,10 @@
 
 #include "DriverCursor.h"
 #include "Field.h"
+#include "RecordWriters.h"
 #include "RowStore.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -136,6 +136,6 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     std::vector<QVariant> m_editBuffer;
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_writers;
+    RecordWriters m_writers;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(RowSet::LocateOptions)

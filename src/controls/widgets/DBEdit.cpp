@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 int DBEdit::s_takingBack = 0;
 
@@ -112,14 +113,11 @@ void DBEdit::updateRecord()
     if (!f || !isModified())
         return;
     const QVariant value = f->valueFromText(text());
-    m_updating = true;
-    try {
+    {
+        m_updating = true;
+        const auto updated = qScopeGuard([this] { m_updating = false; });
         m_dataSource->dataSet()->setValue(f->index(), value);
-    } catch (...) {
-        m_updating = false;
-        throw;
     }
-    m_updating = false;
     setModified(false);
 }
 
@@ -128,13 +126,9 @@ void DBEdit::textWasEdited()
     // Undo, a drop or a menu command changed the text: the row must take it, or it is undone.
     if (editing())
         return;
-    bool started = false;
-    try {
-        started = startEdit();
-    } catch (...) {
-        reset();
-        throw;
-    }
+    auto undo = qScopeGuard([this] { reset(); });
+    const bool started = startEdit();
+    undo.dismiss();
     if (!started)
         reset();
 }
@@ -260,12 +254,12 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
 
 void DBEdit::DoExit()
 {
-    try {
-        updateRecord();
-    } catch (...) {
+    // A value the row refused stays selected, and the person is back in the edit to correct it.
+    auto giveBack = qScopeGuard([this] {
         selectAll();
         takeFocusBack();
-        throw;
-    }
+    });
+    updateRecord();
+    giveBack.dismiss();
     m_exitHandler(this);
 }

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QScrollBar>
 #include <QTimer>
@@ -96,16 +97,16 @@ void ReportViewer::produceNext()
     if (!m_run)
         return;
     bool more = false;
-    m_stepping = true;
-    try {
+    {
+        auto failed = qScopeGuard([this] {
+            stopProduction();
+            Q_EMIT productionFailed();
+        });
+        m_stepping = true;
+        const auto stepped = qScopeGuard([this] { m_stepping = false; });
         more = m_run->step();
-    } catch (...) {
-        m_stepping = false;
-        stopProduction();
-        Q_EMIT productionFailed();
-        throw;
+        failed.dismiss();
     }
-    m_stepping = false;
     if (more && !m_cancelled) {
         m_step->start();
         return;

@@ -20,16 +20,6 @@ TNumEdit::TNumEdit(QWidget* parent)
     setValue(0);
 }
 
-QChar TNumEdit::decimalSeparator()
-{
-    return QString(QLocale().decimalPoint()).at(0);
-}
-
-QChar TNumEdit::thousandSeparator()
-{
-    return QString(QLocale().groupSeparator()).at(0);
-}
-
 void TNumEdit::SetAlignment(Qt::Alignment alignment)
 {
     if (alignment == FAlignment)

@@ -1,8 +1,7 @@
 #include "TqvDBEdit.h"
 
+#include "FormatSettings.h"
 #include "Interaction.h"
-
-#include <QLocale>
 
 TqvDBEdit::TqvDBEdit(QWidget* parent)
     : DBEdit(parent)
@@ -17,11 +16,6 @@ void TqvDBEdit::setQuorvaneOptions(const Persistent* options)
     FQuorvane->Assign(options);
 }
 
-QChar TqvDBEdit::decimalSeparator()
-{
-    return QString(QLocale().decimalPoint()).at(0);
-}
-
 QChar TqvDBEdit::KeyPress(QChar key)
 {
     key = DBEdit::KeyPress(key);
@@ -33,8 +27,8 @@ QChar TqvDBEdit::KeyPress(QChar key)
     if (!numeric)
         return QChar();
     if (key == QLatin1Char(',') || key == QLatin1Char('.'))
-        key = decimalSeparator();
-    if (key == decimalSeparator() && text().contains(key))
+        key = FormatSettings::decimalSeparator();
+    if (key == FormatSettings::decimalSeparator() && text().contains(key))
         return QChar();
     return key;
 }

@@ -10,6 +10,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace {
@@ -67,18 +68,18 @@ void TqvPesquisa::Click()
     dialog->resize(o.Width(), dialog->height());
     dialog->qryPesquisa->setConnection(o.Connection());
     QVariant value;
-    try {
-        value = dialog->Open(o.TrocaParametros(o.sqlText()), o.Result(), o.Default(), int(o.Operator()) + 1, pgWordSearch,
-                             o.PacketRecords(), QString());
-    } catch (const std::out_of_range&) {
-        // The dialog knows only a list position; say which setting names a missing column.
-        const int columns = dialog->cdsPesquisa->fieldCount();
-        delete dialog;
-        throw std::out_of_range(TQuorvane::columnOutOfRange(QStringLiteral("Result"), o.Result(), columns).toStdString());
-    } catch (...) {
+    {
         // A dialog whose search failed holds no result anyone reads: it goes at once.
-        delete dialog;
-        throw;
+        auto discard = qScopeGuard([dialog] { delete dialog; });
+        try {
+            value = dialog->Open(o.TrocaParametros(o.sqlText()), o.Result(), o.Default(), int(o.Operator()) + 1,
+                                 pgWordSearch, o.PacketRecords(), QString());
+        } catch (const std::out_of_range&) {
+            // The dialog knows only a list position; say which setting names a missing column.
+            const int columns = dialog->cdsPesquisa->fieldCount();
+            throw std::out_of_range(TQuorvane::columnOutOfRange(QStringLiteral("Result"), o.Result(), columns).toStdString());
+        }
+        discard.dismiss();
     }
     if (!value.isNull()) {
         o.FClientDataSet = dialog->cdsPesquisa;

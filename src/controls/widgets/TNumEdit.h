@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FormatSettings.h"
+
 #include <QLineEdit>
 #include <functional>
 
@@ -56,8 +58,8 @@ public:
     // The range check run when the focus leaves; false keeps the focus here.
     bool CheckRange();
 
-    static QChar decimalSeparator();
-    static QChar thousandSeparator();
+    // The separator a typed number takes, the process locale's (FormatSettings).
+    static QChar decimalSeparator() { return FormatSettings::decimalSeparator(); }
 
 Q_SIGNALS:
     void keyPressed(QChar& key); // OnKeyPress: may change the key or set it to character 0

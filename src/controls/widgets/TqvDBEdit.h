@@ -30,8 +30,6 @@ public:
     // The document check, then the edit's own exit (writing the field, OnExit).
     void DoExit() override;
 
-    static QChar decimalSeparator();
-
 private:
     std::unique_ptr<Tquorvane> FQuorvane;
 };
