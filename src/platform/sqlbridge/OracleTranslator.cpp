@@ -1,7 +1,7 @@
 #include "OracleTranslator.h"
 
 #include "DatabaseError.h"
-#include "PostgresForms.h"
+#include "ServerForms.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -63,13 +63,6 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-QString literal(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 QString call(const QString& name, const QStringList& args)
 {
     return name + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -81,13 +74,13 @@ QString call(const char* name, const QStringList& args)
 }
 
 // The result of a function of the table; "first" is the type of its first argument.
-ServerColumn resultType(const SubstituteFunctions::Function& f, const ServerColumn& first)
+ServerColumn resultType(const OracleFunctions::Function& f, const ServerColumn& first)
 {
     switch (f.result) {
-    case SubstituteFunctions::Result::Number: return typed(Number, f.size);
-    case SubstituteFunctions::Result::Text: return typed(Text, f.size);
-    case SubstituteFunctions::Result::Date: return typed(Date, f.size);
-    case SubstituteFunctions::Result::FirstArgument: break;
+    case OracleFunctions::Result::Number: return typed(Number, f.size);
+    case OracleFunctions::Result::Text: return typed(Text, f.size);
+    case OracleFunctions::Result::Date: return typed(Date, f.size);
+    case OracleFunctions::Result::FirstArgument: break;
     }
     return first;
 }
@@ -125,9 +118,9 @@ bool hasAggregate(const SqlExpr& e)
 }
 
 // The arguments of text functions, to which Oracle hands a number or a date as text.
-bool textArgument(SubstituteFunctions::Id id, int i)
+bool textArgument(OracleFunctions::Id id, int i)
 {
-    using Id = SubstituteFunctions::Id;
+    using Id = OracleFunctions::Id;
     switch (id) {
     case Id::Upper:
     case Id::Lower:
@@ -148,18 +141,11 @@ bool isRownum(const SqlExpr& e)
 
 } // namespace
 
-OracleTranslator::OracleTranslator(const OracleCatalog& catalog, const QString& sourceText, Target target)
+OracleTranslator::OracleTranslator(const OracleCatalog& catalog, const QString& sourceText, const ServerForms& forms)
     : m_catalog(catalog)
     , m_source(sourceText)
-    , m_target(target)
+    , m_forms(forms)
 {
-}
-
-QString OracleTranslator::functionCall(Target target, SubstituteFunctions::Id id, const QStringList& args)
-{
-    if (target == Target::Postgres)
-        return PostgresForms::call(id, args);
-    return ::call(SubstituteFunctions::get(id).sqliteName, args);
 }
 
 void OracleTranslator::unsupported(const QString& construct)
@@ -205,7 +191,7 @@ OracleTranslator::Translation OracleTranslator::translateCall(const SqlCall& c)
     for (const SqlExprPtr& a : c.args)
         args << expr(*a, scope).sql;
     Translation t;
-    t.sql = QStringLiteral("SELECT ") + PostgresForms::serverName(c.name) + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+    t.sql = QStringLiteral("SELECT ") + m_forms.procedureCall(c.name, args);
     t.bindNames = m_binds;
     t.usesServerObjects = true;
     return t;
@@ -403,11 +389,10 @@ bool OracleTranslator::rownumLimit(const SqlExpr& c, const Scope& scope, QString
     if (bound.kind != SqlExpr::Kind::Number && bound.kind != SqlExpr::Kind::Bind)
         unsupported(QStringLiteral("ROWNUM compared with anything but a number or a parameter"));
     const QString n = expr(bound, scope).sql;
-    const QString greatest = m_target == Target::Postgres ? QStringLiteral("GREATEST") : QStringLiteral("max");
     if (op == QLatin1String("<="))
-        limit = QStringLiteral("%1(CAST(%2 AS INTEGER), 0)").arg(greatest, n);
+        limit = m_forms.greater(QStringLiteral("CAST(%1 AS INTEGER)").arg(n), QStringLiteral("0"));
     else if (op == QLatin1String("<"))
-        limit = QStringLiteral("%1(CAST(%2 AS INTEGER) - 1, 0)").arg(greatest, functionCall(m_target, SubstituteFunctions::Id::Ceil, {n}));
+        limit = m_forms.greater(QStringLiteral("CAST(%1 AS INTEGER) - 1").arg(m_forms.call(OracleFunctions::Id::Ceil, {n})), QStringLiteral("0"));
     else if (op == QLatin1String("="))
         limit = QStringLiteral("CASE WHEN %1 = 1 THEN 1 ELSE 0 END").arg(n); // ROWNUM = n > 1 is never true
     else
@@ -472,9 +457,7 @@ QString OracleTranslator::fromClause(const SqlSelect& s, Scope& scope, QStringLi
     // Old-style outer joins: the inner sources first, then each optional source as a LEFT JOIN
     // once every optional source its conditions read has been joined.
     std::vector<size_t> pending;
-    // PostgreSQL lets a join's ON clause read only the sources joined before it, not the other
-    // items of a comma list: the inner sources are joined explicitly.
-    const QString innerJoin = m_target == Target::Postgres ? QStringLiteral(" CROSS JOIN ") : QStringLiteral(", ");
+    const QString innerJoin = m_forms.innerJoin();
     for (size_t i = 0; i < scope.sources.size(); ++i) {
         if (!outerJoined[i])
             from += (from.isEmpty() ? QString() : innerJoin) + scope.sources[i].fromSql;
@@ -605,9 +588,9 @@ QString OracleTranslator::orderItems(const std::vector<SqlOrderItem>& items, con
 QString OracleTranslator::binaryOrder(const Emitted& e) const
 {
     // A bare null has no type yet: a collation would make it text where a union needs a number.
-    if (m_target != Target::Postgres || e.type.kind != ServerColumn::Kind::Text || e.sql == QLatin1String("NULL"))
+    if (e.sql == QLatin1String("NULL"))
         return e.sql;
-    return QLatin1Char('(') + e.sql + QStringLiteral(") COLLATE \"C\"");
+    return m_forms.binaryOrder(e.sql, e.type.kind);
 }
 
 OracleTranslator::Emitted OracleTranslator::column(const SqlExpr& e, const Scope& scope)
@@ -621,24 +604,22 @@ OracleTranslator::Emitted OracleTranslator::column(const SqlExpr& e, const Scope
     const QString name = e.parts.join(QLatin1Char('.'));
     if (e.parts.size() == 1) {
         if (name == QLatin1String("SYSDATE"))
-            return callOf(SubstituteFunctions::Id::Sysdate, {});
+            return callOf(OracleFunctions::Id::Sysdate, {});
         if (name == QLatin1String("USER"))
-            return callOf(SubstituteFunctions::Id::User, {});
+            return callOf(OracleFunctions::Id::User, {});
         if (name == QLatin1String("ROWNUM"))
             unsupported(QStringLiteral("ROWNUM outside a WHERE condition of the form ROWNUM <= n"));
         if (name == QLatin1String("LEVEL"))
             unsupported(QStringLiteral("CONNECT BY (LEVEL)"));
         if (name == QLatin1String("ROWID")) {
             if (scope.sources.size() == 1 && !scope.sources[0].table.isEmpty())
-                return {m_target == Target::Postgres ? QStringLiteral("CAST(%1.ctid AS text)").arg(quoted(scope.sources[0].emitAlias))
-                                                     : quoted(scope.sources[0].emitAlias) + QStringLiteral(".rowid"),
-                        typed(Text, 18)};
+                return {m_forms.rowid(quoted(scope.sources[0].emitAlias)), typed(Text, 18)};
             unsupported(QStringLiteral("ROWID outside a query of one table"));
         }
     }
     // A server function without arguments may be written without parentheses.
-    const SubstituteFunctions::Function* f = SubstituteFunctions::find(name);
-    if (f && f->origin == SubstituteFunctions::Origin::Server && f->called.lowest == 0) {
+    const OracleFunctions::Function* f = OracleFunctions::find(name);
+    if (f && f->server && f->called.lowest == 0) {
         m_usesServer = true;
         return callOf(f->id, {});
     }
@@ -662,12 +643,7 @@ OracleTranslator::Emitted OracleTranslator::concat(const SqlExpr& e, const Scope
     for (const SqlExpr* o : operands) {
         Emitted x = expr(*o, scope);
         size += o->kind == SqlExpr::Kind::Null ? 0 : textSize(x.type);
-        if (x.type.kind == Date)
-            args << functionCall(m_target, SubstituteFunctions::Id::ToCharDate, {x.sql, QStringLiteral("NULL")});
-        else if (x.type.kind == Number && m_target == Target::Postgres)
-            args << PostgresForms::numberText(x.sql);
-        else
-            args << x.sql;
+        args << m_forms.concatOperand(x.sql, x.type.kind);
     }
     // SQLite takes at most 127 arguments in a call, PostgreSQL 100: a longer chain is written as
     // nested calls, each taking the text so far first (a null so far is skipped like any null).
@@ -678,7 +654,7 @@ OracleTranslator::Emitted OracleTranslator::concat(const SqlExpr& e, const Scope
             part << sql;
         while (part.size() < MostCallArguments && from < args.size())
             part << args[from++];
-        sql = functionCall(m_target, SubstituteFunctions::Id::Concat, part);
+        sql = m_forms.call(OracleFunctions::Id::Concat, part);
     }
     return {sql, typed(Text, std::min(size, 4000))};
 }
@@ -716,14 +692,14 @@ OracleTranslator::Emitted OracleTranslator::arithmetic(const QString& op, const 
 {
     if (op == QLatin1String("+") || op == QLatin1String("-")) {
         if (a.type.kind == Date && b.type.kind == Date && op == QLatin1String("-"))
-            return callOf(SubstituteFunctions::Id::DateDiff, {a.sql, b.sql});
+            return callOf(OracleFunctions::Id::DateDiff, {a.sql, b.sql});
         if (a.type.kind == Date)
-            return callOf(SubstituteFunctions::Id::DateAdd, {a.sql, op == QLatin1String("-") ? QStringLiteral("-(%1)").arg(b.sql) : b.sql});
+            return callOf(OracleFunctions::Id::DateAdd, {a.sql, op == QLatin1String("-") ? QStringLiteral("-(%1)").arg(b.sql) : b.sql});
         if (b.type.kind == Date && op == QLatin1String("+"))
-            return callOf(SubstituteFunctions::Id::DateAdd, {b.sql, a.sql});
+            return callOf(OracleFunctions::Id::DateAdd, {b.sql, a.sql});
     }
     if (op == QLatin1String("/"))
-        return callOf(SubstituteFunctions::Id::Div, {a.sql, b.sql});
+        return callOf(OracleFunctions::Id::Div, {a.sql, b.sql});
     // Arithmetic, or a comparison (whose value only conditions read).
     return {QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')'), typed(Number)};
 }
@@ -749,7 +725,7 @@ OracleTranslator::Emitted OracleTranslator::expr(const SqlExpr& e, const Scope& 
     case SqlExpr::Kind::Subquery: return subquery(e, scope);
     case SqlExpr::Kind::Between: return between(e, scope);
     case SqlExpr::Kind::IsNull: return isNull(e, scope);
-    case SqlExpr::Kind::Like: return m_target == Target::Postgres ? postgresLike(e, scope) : like(e, scope);
+    case SqlExpr::Kind::Like: return like(e, scope);
     case SqlExpr::Kind::Exists: return exists(e, scope);
     }
     unsupported(QStringLiteral("this expression"));
@@ -760,16 +736,12 @@ OracleTranslator::Emitted OracleTranslator::value(const SqlExpr& e)
     switch (e.kind) {
     case SqlExpr::Kind::Number: return {e.text, typed(Number)};
     case SqlExpr::Kind::String:
-        // Oracle has no empty text: '' is null.
-        if (m_target == Target::Postgres && e.text.isEmpty())
-            break;
-        return {literal(e.text), typed(Text, int(e.text.size()))};
+        return {m_forms.textLiteral(e.text), typed(Text, int(e.text.size()))};
     case SqlExpr::Kind::DateLiteral: {
         static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
         if (!form.match(e.text).hasMatch())
             throw DatabaseError(QStringLiteral("ORA-01861"), QStringLiteral("literal does not match format string"));
-        return {(m_target == Target::Postgres ? QStringLiteral("TIMESTAMP ") : QString()) + literal(e.text + QStringLiteral(" 00:00:00")),
-                typed(Date)};
+        return {m_forms.dateLiteral(e.text), typed(Date)};
     }
     case SqlExpr::Kind::Bind: return {bind(e.text), typed(Text, 4000)};
     default: break;
@@ -859,11 +831,10 @@ OracleTranslator::Emitted OracleTranslator::isNull(const SqlExpr& e, const Scope
 
 OracleTranslator::Emitted OracleTranslator::like(const SqlExpr& e, const Scope& scope)
 {
-    QString sql = QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
-        + expr(*e.args[1], scope).sql;
-    if (e.args.size() > 2)
-        sql += QStringLiteral(" ESCAPE ") + expr(*e.args[2], scope).sql;
-    return {sql + QLatin1Char(')'), typed(Number)};
+    const Emitted value = expr(*e.args[0], scope);
+    const QString pattern = expr(*e.args[1], scope).sql;
+    const QString escape = e.args.size() > 2 ? expr(*e.args[2], scope).sql : QString();
+    return {m_forms.like(value.sql, value.type.kind, pattern, escape, e.negated), typed(Number)};
 }
 
 OracleTranslator::Emitted OracleTranslator::exists(const SqlExpr& e, const Scope& scope)
@@ -872,28 +843,15 @@ OracleTranslator::Emitted OracleTranslator::exists(const SqlExpr& e, const Scope
     return {QStringLiteral("EXISTS (") + query(*e.query, &scope, cols) + QLatin1Char(')'), typed(Number)};
 }
 
-OracleTranslator::Emitted OracleTranslator::postgresLike(const SqlExpr& e, const Scope& scope)
-{
-    const Emitted value = expr(*e.args[0], scope);
-    QString text = value.sql;
-    if (value.type.kind == Number)
-        text = PostgresForms::numberText(text);
-    else if (value.type.kind == Date)
-        text = PostgresForms::dateText(text);
-    QString sql = QLatin1Char('(') + text + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + expr(*e.args[1], scope).sql
-        + QStringLiteral(" ESCAPE ") + (e.args.size() > 2 ? expr(*e.args[2], scope).sql : QStringLiteral("''"));
-    return {sql + QLatin1Char(')'), typed(Number)};
-}
-
 OracleTranslator::Emitted OracleTranslator::function(const SqlExpr& e, const Scope& scope)
 {
-    Call c{m_target, e, e.parts.join(QLatin1Char('.')), {}, {}};
+    Call c{m_forms, e, e.parts.join(QLatin1Char('.')), {}, {}};
     for (const SqlExprPtr& a : e.args) {
         c.args.push_back(expr(*a, scope));
         c.sql << c.args.back().sql;
     }
-    const SubstituteFunctions::Function* f = SubstituteFunctions::find(c.name);
-    if (f && f->origin == SubstituteFunctions::Origin::Server)
+    const OracleFunctions::Function* f = OracleFunctions::find(c.name);
+    if (f && f->server)
         return tableCall(c, *f);
     if (e.parts.size() != 1)
         invalidIdentifier(c.name);
@@ -921,36 +879,29 @@ void OracleTranslator::needs(const Call& c, int lowest, int highest)
         wrongArgumentCount(c);
 }
 
-OracleTranslator::Emitted OracleTranslator::callOf(Target target, SubstituteFunctions::Id id, const QStringList& args)
+OracleTranslator::Emitted OracleTranslator::callOf(const ServerForms& forms, OracleFunctions::Id id, const QStringList& args)
 {
-    return {functionCall(target, id, args), resultType(SubstituteFunctions::get(id), ServerColumn())};
+    return {forms.call(id, args), resultType(OracleFunctions::get(id), ServerColumn())};
 }
 
-// A plain call of the SQLite function of a row of the table.
-OracleTranslator::Emitted OracleTranslator::tableCall(const Call& c, const SubstituteFunctions::Function& f)
+// A plain call of the server's function of a row of the table.
+OracleTranslator::Emitted OracleTranslator::tableCall(const Call& c, const OracleFunctions::Function& f)
 {
     needs(c, f.called.lowest, f.called.highest);
-    if (f.origin == SubstituteFunctions::Origin::Server)
+    if (f.server)
         m_usesServer = true;
     ServerColumn type = resultType(f, c.args.empty() ? ServerColumn() : c.args[0].type);
     type.nullable = true;
     // SQLite's max() and min() of one argument are the aggregates.
-    if (c.count() == 1 && (f.id == SubstituteFunctions::Id::Greatest || f.id == SubstituteFunctions::Id::Least))
+    if (c.count() == 1 && (f.id == OracleFunctions::Id::Greatest || f.id == OracleFunctions::Id::Least))
         return {c.sql[0], type};
-    if (c.target == Target::Postgres) {
-        // Oracle makes text of a number or a date where a text function wants it.
-        QStringList args = c.sql;
-        for (int i = 0; i < c.count(); ++i) {
-            if (!textArgument(f.id, i))
-                continue;
-            if (c.args[size_t(i)].type.kind == Number)
-                args[i] = PostgresForms::numberText(args[i]);
-            else if (c.args[size_t(i)].type.kind == Date)
-                args[i] = PostgresForms::dateText(args[i]);
-        }
-        return {functionCall(c.target, f.id, args), type};
+    // Oracle makes text of a number or a date where a text function wants it.
+    QStringList args = c.sql;
+    for (int i = 0; i < c.count(); ++i) {
+        if (textArgument(f.id, i))
+            args[i] = c.forms.textArgument(args[i], c.args[size_t(i)].type.kind);
     }
-    return {functionCall(c.target, f.id, c.sql), type};
+    return {c.forms.call(f.id, args), type};
 }
 
 // Aggregates and ranking functions keep their SQLite spelling, with DISTINCT, "*" and OVER (...).
@@ -1020,7 +971,7 @@ ServerColumn OracleTranslator::widestText(const Call& c, ServerColumn type, size
 OracleTranslator::Emitted OracleTranslator::nvl(const Call& c)
 {
     needs(c, 2, 2);
-    return {call(c.target == Target::Postgres ? "coalesce" : "ifnull", c.sql), widestText(c, firstNonNullType(c, 0, 1), 0, 1)};
+    return {c.forms.nvl(c.sql), widestText(c, firstNonNullType(c, 0, 1), 0, 1)};
 }
 
 OracleTranslator::Emitted OracleTranslator::nvl2(const Call& c)
@@ -1045,9 +996,7 @@ OracleTranslator::Emitted OracleTranslator::decode(const Call& c)
     QString text = QStringLiteral("CASE");
     int i = 1;
     for (; i + 1 < argc; i += 2)
-        text += QStringLiteral(" WHEN %1 %2 %3 THEN %4")
-                    .arg(c.sql[0], c.target == Target::Postgres ? QStringLiteral("IS NOT DISTINCT FROM") : QStringLiteral("IS"), c.sql[i],
-                         c.sql[i + 1]);
+        text += QStringLiteral(" WHEN %1 THEN %2").arg(c.forms.sameOrBothNull(c.sql[0], c.sql[i]), c.sql[i + 1]);
     if (i < argc)
         text += QStringLiteral(" ELSE ") + c.sql[i];
     // The result takes the type of the first result that is not null, and the length of the longest.
@@ -1088,16 +1037,16 @@ OracleTranslator::Emitted OracleTranslator::toChar(const Call& c)
     }
     ServerColumn type = typed(Text, size);
     type.nullable = true;
-    const SubstituteFunctions::Id id = value.kind == Number ? SubstituteFunctions::Id::ToCharNumber
-        : value.kind == Date                                ? SubstituteFunctions::Id::ToCharDate
-                                                            : SubstituteFunctions::Id::ToChar;
-    return {functionCall(c.target, id, {c.sql[0], format}), type};
+    const OracleFunctions::Id id = value.kind == Number ? OracleFunctions::Id::ToCharNumber
+        : value.kind == Date                            ? OracleFunctions::Id::ToCharDate
+                                                        : OracleFunctions::Id::ToChar;
+    return {c.forms.call(id, {c.sql[0], format}), type};
 }
 
 OracleTranslator::Emitted OracleTranslator::toDate(const Call& c)
 {
     needs(c, 1, 2);
-    return callOf(c.target, SubstituteFunctions::Id::ToDate, {c.sql[0], c.count() == 2 ? c.sql[1] : QStringLiteral("NULL")});
+    return callOf(c.forms, OracleFunctions::Id::ToDate, {c.sql[0], c.count() == 2 ? c.sql[1] : QStringLiteral("NULL")});
 }
 
 OracleTranslator::Emitted OracleTranslator::trunc(const Call& c)
@@ -1105,8 +1054,8 @@ OracleTranslator::Emitted OracleTranslator::trunc(const Call& c)
     needs(c, 1, 2);
     const QString second = c.count() == 2 ? c.sql[1] : QStringLiteral("NULL");
     if (c.args[0].type.kind == Date)
-        return callOf(c.target, SubstituteFunctions::Id::TruncDate, {c.sql[0], second});
-    return callOf(c.target, SubstituteFunctions::Id::TruncNumber, {c.sql[0], second});
+        return callOf(c.forms, OracleFunctions::Id::TruncDate, {c.sql[0], second});
+    return callOf(c.forms, OracleFunctions::Id::TruncNumber, {c.sql[0], second});
 }
 
 OracleTranslator::Emitted OracleTranslator::round(const Call& c)
@@ -1115,9 +1064,7 @@ OracleTranslator::Emitted OracleTranslator::round(const Call& c)
     if (c.args[0].type.kind == Date)
         unsupported(QStringLiteral("ROUND of a date"));
     const QString places = c.count() == 2 ? c.sql[1] : QStringLiteral("0");
-    if (c.target == Target::Postgres)
-        return {QStringLiteral("round(CAST(%1 AS numeric), CAST(%2 AS integer))").arg(c.sql[0], places), typed(Number)};
-    return {call("round", {c.sql[0], places}), typed(Number)};
+    return {c.forms.round(c.sql[0], places), typed(Number)};
 }
 
 // TRIM, LTRIM and RTRIM: SQLite's functions of the same name.
