@@ -6,6 +6,7 @@
 #include "DatabaseError.h"
 #include "OracleCatalog.h"
 #include "OracleTranslator.h"
+#include "PostgresParser.h"
 #include "PostgresForms.h"
 #include "SqlParser.h"
 #include "SqliteForms.h"
@@ -14,8 +15,6 @@
 #include "SubstituteFixture.h"
 
 #include <QtTest>
-
-#include <pg_query.h>
 
 namespace {
 
@@ -127,18 +126,6 @@ const char* const codigosSql =
 #undef FONTES
 #undef CONDICOES
 #undef FILTRO_PEDIDO
-
-// What PostgreSQL's parser says of a text: empty when it parses.
-QString postgresParseError(const QString& sql)
-{
-    const QByteArray text = sql.toUtf8();
-    PgQueryParseResult result = pg_query_parse(text.constData());
-    QString error;
-    if (result.error)
-        error = QStringLiteral("%1 at %2").arg(QString::fromUtf8(result.error->message)).arg(result.error->cursorpos);
-    pg_query_free_parse_result(result);
-    return error;
-}
 
 // A block's calls, one statement each, or the query.
 QString translate(const OracleCatalog& catalog, const QString& sql, const ServerForms& forms, bool postgres)
@@ -463,14 +450,14 @@ private Q_SLOTS:
         QCOMPARE(toPostgres, postgres);
         QCOMPARE(toSqlite, sqlite);
         for (const QString& step : postgres.split(QStringLiteral(";\n")))
-            QCOMPARE(postgresParseError(step), QString());
+            QCOMPARE(PostgresParser::error(step), QString());
     }
 
     // The checker itself: a text PostgreSQL does not take is told apart.
     void parserRefuses()
     {
-        QVERIFY(!postgresParseError(QStringLiteral("SELECT (1")).isEmpty());
-        QVERIFY(!postgresParseError(QStringLiteral("SELECT 1 FROM DUAL WHERE ROWNUM <= 1 CONNECT BY")).isEmpty());
+        QVERIFY(!PostgresParser::error(QStringLiteral("SELECT (1")).isEmpty());
+        QVERIFY(!PostgresParser::error(QStringLiteral("SELECT 1 FROM DUAL WHERE ROWNUM <= 1 CONNECT BY")).isEmpty());
     }
 };
 
