@@ -9,28 +9,14 @@
 
 namespace {
 
+using Forms = OracleFunctionForms;
+
 const ServerColumn::Kind Number = ServerColumn::Kind::Number;
 const ServerColumn::Kind Text = ServerColumn::Kind::Text;
 const ServerColumn::Kind Date = ServerColumn::Kind::Date;
 
-// Oracle converts a number to at most 40 characters of text.
-constexpr int NumberAsTextSize = 40;
-// Dates become text in the session's date format, "DD/MM/YYYY".
-constexpr int DateAsTextSize = 10;
 // The most arguments a call may have on every server the text is written for.
 constexpr int MostCallArguments = 100;
-
-ServerColumn typed(ServerColumn::Kind kind, int size = 0)
-{
-    ServerColumn c;
-    c.kind = kind;
-    if (kind == Number) {
-        c.precision = 0;
-        c.scale = ServerColumn::FloatingScale;
-    }
-    c.size = size;
-    return c;
-}
 
 // The text of an ORDER BY item that SQLite takes for a select-list position: a number under any
 // chain of signs ("+7" is position 7 there). Such an item is checked as a position.
@@ -46,43 +32,11 @@ std::optional<QString> positionText(const SqlExpr& e)
     return inner;
 }
 
-int textSize(const ServerColumn& c)
-{
-    switch (c.kind) {
-    case ServerColumn::Kind::Number: return NumberAsTextSize;
-    case ServerColumn::Kind::Date: return DateAsTextSize;
-    case ServerColumn::Kind::Text: break;
-    }
-    return c.size;
-}
-
 QString quoted(const QString& name)
 {
     QString n = name;
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
-QString call(const QString& name, const QStringList& args)
-{
-    return name + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-QString call(const char* name, const QStringList& args)
-{
-    return call(QString::fromLatin1(name), args);
-}
-
-// The result of a function of the table; "first" is the type of its first argument.
-ServerColumn resultType(const OracleFunctions::Function& f, const ServerColumn& first)
-{
-    switch (f.result) {
-    case OracleFunctions::Result::Number: return typed(Number, f.size);
-    case OracleFunctions::Result::Text: return typed(Text, f.size);
-    case OracleFunctions::Result::Date: return typed(Date, f.size);
-    case OracleFunctions::Result::FirstArgument: break;
-    }
-    return first;
 }
 
 void flattenAnd(const SqlExpr* e, std::vector<const SqlExpr*>& out)
@@ -115,23 +69,6 @@ bool hasAggregate(const SqlExpr& e)
     if (e.kind == SqlExpr::Kind::Function && !e.hasOver && e.parts.size() == 1 && isAggregate(e.parts[0]))
         return true;
     return std::any_of(e.args.begin(), e.args.end(), [](const SqlExprPtr& a) { return hasAggregate(*a); });
-}
-
-// The arguments of text functions, to which Oracle hands a number or a date as text.
-bool textArgument(OracleFunctions::Id id, int i)
-{
-    using Id = OracleFunctions::Id;
-    switch (id) {
-    case Id::Upper:
-    case Id::Lower:
-    case Id::Replace:
-    case Id::Length:
-    case Id::Instr: return true;
-    case Id::Substr: return i == 0;
-    case Id::Lpad:
-    case Id::Rpad: return i != 1;
-    default: return false;
-    }
 }
 
 bool isRownum(const SqlExpr& e)
@@ -278,7 +215,7 @@ OracleTranslator::Source OracleTranslator::source(const SqlFromItem& item)
         }
     }
     if (bare == QLatin1String("DUAL") && (item.table.size() == 1 || item.table[0] == QLatin1String("SYS"))) {
-        ServerColumn dummy = typed(Text, 1);
+        ServerColumn dummy = Forms::typed(Text, 1);
         dummy.name = QStringLiteral("DUMMY");
         s.columns.push_back(dummy);
         s.fromSql = QStringLiteral("(SELECT 'X' AS \"DUMMY\") AS ") + quoted(s.emitAlias);
@@ -613,7 +550,7 @@ OracleTranslator::Emitted OracleTranslator::column(const SqlExpr& e, const Scope
             unsupported(QStringLiteral("CONNECT BY (LEVEL)"));
         if (name == QLatin1String("ROWID")) {
             if (scope.sources.size() == 1 && !scope.sources[0].table.isEmpty())
-                return {m_forms.rowid(quoted(scope.sources[0].emitAlias)), typed(Text, 18)};
+                return {m_forms.rowid(quoted(scope.sources[0].emitAlias)), Forms::typed(Text, 18)};
             unsupported(QStringLiteral("ROWID outside a query of one table"));
         }
     }
@@ -642,7 +579,7 @@ OracleTranslator::Emitted OracleTranslator::concat(const SqlExpr& e, const Scope
     int size = 0;
     for (const SqlExpr* o : operands) {
         Emitted x = expr(*o, scope);
-        size += o->kind == SqlExpr::Kind::Null ? 0 : textSize(x.type);
+        size += o->kind == SqlExpr::Kind::Null ? 0 : Forms::textSize(x.type);
         args << m_forms.concatOperand(x.sql, x.type.kind);
     }
     // SQLite takes at most 127 arguments in a call, PostgreSQL 100: a longer chain is written as
@@ -656,7 +593,7 @@ OracleTranslator::Emitted OracleTranslator::concat(const SqlExpr& e, const Scope
             part << args[from++];
         sql = m_forms.call(OracleFunctions::Id::Concat, part);
     }
-    return {sql, typed(Text, std::min(size, 4000))};
+    return {sql, Forms::typed(Text, std::min(size, 4000))};
 }
 
 OracleTranslator::Emitted OracleTranslator::binary(const SqlExpr& e, const Scope& scope)
@@ -685,7 +622,7 @@ OracleTranslator::Emitted OracleTranslator::chain(const SqlExpr& e, const Scope&
     QString sql = QLatin1Char('(') + expr(*left, scope).sql;
     for (auto right = rights.rbegin(); right != rights.rend(); ++right)
         sql += QLatin1Char(' ') + op + QLatin1Char(' ') + expr(**right, scope).sql;
-    return {sql + QLatin1Char(')'), typed(Number)};
+    return {sql + QLatin1Char(')'), Forms::typed(Number)};
 }
 
 OracleTranslator::Emitted OracleTranslator::arithmetic(const QString& op, const Emitted& a, const Emitted& b) const
@@ -701,7 +638,7 @@ OracleTranslator::Emitted OracleTranslator::arithmetic(const QString& op, const 
     if (op == QLatin1String("/"))
         return callOf(OracleFunctions::Id::Div, {a.sql, b.sql});
     // Arithmetic, or a comparison (whose value only conditions read).
-    return {QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')'), typed(Number)};
+    return {QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')'), Forms::typed(Number)};
 }
 
 // Every level of an expression passes through here: each kind has a function of its own, so
@@ -734,28 +671,28 @@ OracleTranslator::Emitted OracleTranslator::expr(const SqlExpr& e, const Scope& 
 OracleTranslator::Emitted OracleTranslator::value(const SqlExpr& e)
 {
     switch (e.kind) {
-    case SqlExpr::Kind::Number: return {e.text, typed(Number)};
+    case SqlExpr::Kind::Number: return {e.text, Forms::typed(Number)};
     case SqlExpr::Kind::String:
-        return {m_forms.textLiteral(e.text), typed(Text, int(e.text.size()))};
+        return {m_forms.textLiteral(e.text), Forms::typed(Text, int(e.text.size()))};
     case SqlExpr::Kind::DateLiteral: {
         static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
         if (!form.match(e.text).hasMatch())
             throw DatabaseError(QStringLiteral("ORA-01861"), QStringLiteral("literal does not match format string"));
-        return {m_forms.dateLiteral(e.text), typed(Date)};
+        return {m_forms.dateLiteral(e.text), Forms::typed(Date)};
     }
-    case SqlExpr::Kind::Bind: return {bind(e.text), typed(Text, 4000)};
+    case SqlExpr::Kind::Bind: return {bind(e.text), Forms::typed(Text, 4000)};
     default: break;
     }
-    return {QStringLiteral("NULL"), typed(Text, 0)};
+    return {QStringLiteral("NULL"), Forms::typed(Text, 0)};
 }
 
 OracleTranslator::Emitted OracleTranslator::unary(const SqlExpr& e, const Scope& scope)
 {
     const Emitted a = expr(*e.args[0], scope);
     if (e.text == QLatin1String("NOT"))
-        return {QStringLiteral("(NOT ") + a.sql + QLatin1Char(')'), typed(Number)};
+        return {QStringLiteral("(NOT ") + a.sql + QLatin1Char(')'), Forms::typed(Number)};
     if (e.text == QLatin1String("-"))
-        return {QStringLiteral("(-") + a.sql + QLatin1Char(')'), typed(Number)};
+        return {QStringLiteral("(-") + a.sql + QLatin1Char(')'), Forms::typed(Number)};
     return a;
 }
 
@@ -783,7 +720,7 @@ OracleTranslator::Emitted OracleTranslator::caseOf(const SqlExpr& e, const Scope
     if (e.hasElse)
         sql += QStringLiteral(" ELSE ") + result(*e.args.back());
     if (!typedYet)
-        type = typed(Text, 0);
+        type = Forms::typed(Text, 0);
     if (type.kind == Text)
         type.size = size;
     type.nullable = true;
@@ -797,7 +734,7 @@ OracleTranslator::Emitted OracleTranslator::inList(const SqlExpr& e, const Scope
         list << expr(*e.args[i], scope).sql;
     return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
                 + list.join(QStringLiteral(", ")) + QStringLiteral("))"),
-            typed(Number)};
+            Forms::typed(Number)};
 }
 
 // A subquery as a value, or as the list of IN: it gives one column.
@@ -810,7 +747,7 @@ OracleTranslator::Emitted OracleTranslator::subquery(const SqlExpr& e, const Sco
         throw DatabaseError(QStringLiteral("ORA-00913"), QStringLiteral("too many values"));
     if (e.kind == SqlExpr::Kind::InQuery)
         return {QLatin1Char('(') + left + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + q + QStringLiteral("))"),
-                typed(Number)};
+                Forms::typed(Number)};
     ServerColumn type = cols[0];
     type.nullable = true;
     return {QLatin1Char('(') + q + QLatin1Char(')'), type};
@@ -820,13 +757,13 @@ OracleTranslator::Emitted OracleTranslator::between(const SqlExpr& e, const Scop
 {
     return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
                 + expr(*e.args[1], scope).sql + QStringLiteral(" AND ") + expr(*e.args[2], scope).sql + QLatin1Char(')'),
-            typed(Number)};
+            Forms::typed(Number)};
 }
 
 OracleTranslator::Emitted OracleTranslator::isNull(const SqlExpr& e, const Scope& scope)
 {
     return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
-            typed(Number)};
+            Forms::typed(Number)};
 }
 
 OracleTranslator::Emitted OracleTranslator::like(const SqlExpr& e, const Scope& scope)
@@ -834,13 +771,13 @@ OracleTranslator::Emitted OracleTranslator::like(const SqlExpr& e, const Scope& 
     const Emitted value = expr(*e.args[0], scope);
     const QString pattern = expr(*e.args[1], scope).sql;
     const QString escape = e.args.size() > 2 ? expr(*e.args[2], scope).sql : QString();
-    return {m_forms.like(value.sql, value.type.kind, pattern, escape, e.negated), typed(Number)};
+    return {m_forms.like(value.sql, value.type.kind, pattern, escape, e.negated), Forms::typed(Number)};
 }
 
 OracleTranslator::Emitted OracleTranslator::exists(const SqlExpr& e, const Scope& scope)
 {
     std::vector<ServerColumn> cols;
-    return {QStringLiteral("EXISTS (") + query(*e.query, &scope, cols) + QLatin1Char(')'), typed(Number)};
+    return {QStringLiteral("EXISTS (") + query(*e.query, &scope, cols) + QLatin1Char(')'), Forms::typed(Number)};
 }
 
 OracleTranslator::Emitted OracleTranslator::function(const SqlExpr& e, const Scope& scope)
@@ -851,8 +788,10 @@ OracleTranslator::Emitted OracleTranslator::function(const SqlExpr& e, const Sco
         c.sql << c.args.back().sql;
     }
     const OracleFunctions::Function* f = OracleFunctions::find(c.name);
-    if (f && f->server)
-        return tableCall(c, *f);
+    if (f && f->server) {
+        m_usesServer = true;
+        return Forms::tableCall(c, *f);
+    }
     if (e.parts.size() != 1)
         invalidIdentifier(c.name);
     if (isAggregate(c.name) || isRanking(c.name))
@@ -860,58 +799,27 @@ OracleTranslator::Emitted OracleTranslator::function(const SqlExpr& e, const Sco
     if (e.hasOver)
         unsupported(QStringLiteral("%1 as an analytic function").arg(c.name));
     if (e.distinct || e.starArg)
-        wrongArgumentCount(c);
-    if (const Form translate = form(c.name))
+        Forms::wrongArgumentCount(c);
+    if (const Forms::Form translate = Forms::form(c.name))
         return translate(c);
     if (f)
-        return tableCall(c, *f);
+        return Forms::tableCall(c, *f);
     invalidIdentifier(quoted(c.name));
 }
 
-void OracleTranslator::wrongArgumentCount(const Call& c)
-{
-    throw DatabaseError(QStringLiteral("ORA-00909"), QStringLiteral("invalid number of arguments for %1").arg(c.name));
-}
-
-void OracleTranslator::needs(const Call& c, int lowest, int highest)
-{
-    if (c.count() < lowest || c.count() > highest || c.e.starArg)
-        wrongArgumentCount(c);
-}
-
-OracleTranslator::Emitted OracleTranslator::callOf(const ServerForms& forms, OracleFunctions::Id id, const QStringList& args)
-{
-    return {forms.call(id, args), resultType(OracleFunctions::get(id), ServerColumn())};
-}
-
-// A plain call of the server's function of a row of the table.
-OracleTranslator::Emitted OracleTranslator::tableCall(const Call& c, const OracleFunctions::Function& f)
-{
-    needs(c, f.called.lowest, f.called.highest);
-    if (f.server)
-        m_usesServer = true;
-    ServerColumn type = resultType(f, c.args.empty() ? ServerColumn() : c.args[0].type);
-    type.nullable = true;
-    // SQLite's max() and min() of one argument are the aggregates.
-    if (c.count() == 1 && (f.id == OracleFunctions::Id::Greatest || f.id == OracleFunctions::Id::Least))
-        return {c.sql[0], type};
-    // Oracle makes text of a number or a date where a text function wants it.
-    QStringList args = c.sql;
-    for (int i = 0; i < c.count(); ++i) {
-        if (textArgument(f.id, i))
-            args[i] = c.forms.textArgument(args[i], c.args[size_t(i)].type.kind);
-    }
-    return {c.forms.call(f.id, args), type};
-}
-
 // Aggregates and ranking functions keep their SQLite spelling, with DISTINCT, "*" and OVER (...).
+OracleTranslator::Emitted OracleTranslator::callOf(OracleFunctions::Id id, const QStringList& args) const
+{
+    return Forms::callOf(m_forms, id, args);
+}
+
 OracleTranslator::Emitted OracleTranslator::aggregate(const Call& c, const Scope& scope)
 {
     const SqlExpr& e = c.e;
     if (isRanking(c.name) && (!e.hasOver || c.count() != 0))
-        wrongArgumentCount(c);
+        Forms::wrongArgumentCount(c);
     if (isAggregate(c.name) && !(c.count() == 1 || (e.starArg && c.name == QLatin1String("COUNT"))))
-        wrongArgumentCount(c);
+        Forms::wrongArgumentCount(c);
     QString text = c.name.toLower() + QLatin1Char('(') + (e.distinct ? QStringLiteral("DISTINCT ") : QString())
         + (e.starArg ? QStringLiteral("*") : c.sql.join(QStringLiteral(", "))) + QLatin1Char(')');
     if (e.hasOver) {
@@ -926,154 +834,8 @@ OracleTranslator::Emitted OracleTranslator::aggregate(const Call& c, const Scope
             window << QStringLiteral("ORDER BY ") + orderItems(e.overOrder, &scope, {});
         text += QStringLiteral(" OVER (") + window.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
-    ServerColumn type = (c.name == QLatin1String("MIN") || c.name == QLatin1String("MAX")) ? c.args[0].type : typed(Number);
+    ServerColumn type = (c.name == QLatin1String("MIN") || c.name == QLatin1String("MAX")) ? c.args[0].type : Forms::typed(Number);
     type.nullable = true;
     return {text, type};
 }
 
-OracleTranslator::Form OracleTranslator::form(const QString& name)
-{
-    static const std::pair<const char*, Form> forms[] = {
-        {"NVL", &nvl},         {"NVL2", &nvl2},       {"COALESCE", &coalesce}, {"DECODE", &decode},
-        {"TO_CHAR", &toChar},  {"TO_DATE", &toDate},  {"TRUNC", &trunc},       {"ROUND", &round},
-        {"TRIM", &trim},       {"LTRIM", &trim},      {"RTRIM", &trim},
-    };
-    for (const auto& f : forms) {
-        if (name == QLatin1String(f.first))
-            return f.second;
-    }
-    return nullptr;
-}
-
-// The type of the first argument from "from" on, every "step", that is not a literal null.
-ServerColumn OracleTranslator::firstNonNullType(const Call& c, size_t from, size_t step)
-{
-    for (size_t i = from; i < c.args.size(); i += step) {
-        if (c.e.args[i]->kind != SqlExpr::Kind::Null)
-            return c.args[i].type;
-    }
-    return typed(Text, 0);
-}
-
-// A text result is as long as the longest of those arguments.
-ServerColumn OracleTranslator::widestText(const Call& c, ServerColumn type, size_t from, size_t step)
-{
-    if (type.kind == Text) {
-        int size = 0;
-        for (size_t i = from; i < c.args.size(); i += step)
-            size = std::max(size, textSize(c.args[i].type));
-        type.size = size;
-    }
-    type.nullable = true;
-    return type;
-}
-
-OracleTranslator::Emitted OracleTranslator::nvl(const Call& c)
-{
-    needs(c, 2, 2);
-    return {c.forms.nvl(c.sql), widestText(c, firstNonNullType(c, 0, 1), 0, 1)};
-}
-
-OracleTranslator::Emitted OracleTranslator::nvl2(const Call& c)
-{
-    needs(c, 3, 3);
-    return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(c.sql[0], c.sql[1], c.sql[2]),
-            widestText(c, firstNonNullType(c, 1, 1), 1, 1)};
-}
-
-OracleTranslator::Emitted OracleTranslator::coalesce(const Call& c)
-{
-    needs(c, 1, 255);
-    return {c.count() == 1 ? c.sql[0] : call("coalesce", c.sql), widestText(c, firstNonNullType(c, 0, 1), 0, 1)};
-}
-
-OracleTranslator::Emitted OracleTranslator::decode(const Call& c)
-{
-    const int argc = c.count();
-    if (argc < 3)
-        wrongArgumentCount(c);
-    // Like Oracle, DECODE finds a null search value for a null expression.
-    QString text = QStringLiteral("CASE");
-    int i = 1;
-    for (; i + 1 < argc; i += 2)
-        text += QStringLiteral(" WHEN %1 THEN %2").arg(c.forms.sameOrBothNull(c.sql[0], c.sql[i]), c.sql[i + 1]);
-    if (i < argc)
-        text += QStringLiteral(" ELSE ") + c.sql[i];
-    // The result takes the type of the first result that is not null, and the length of the longest.
-    std::vector<size_t> results;
-    for (int r = 2; r < argc; r += 2)
-        results.push_back(size_t(r));
-    if (argc % 2 == 0)
-        results.push_back(size_t(argc) - 1);
-    ServerColumn type = typed(Text, 0);
-    for (size_t r : results) {
-        if (c.e.args[r]->kind != SqlExpr::Kind::Null) {
-            type = c.args[r].type;
-            break;
-        }
-    }
-    if (type.kind == Text) {
-        type.size = 0;
-        for (size_t r : results)
-            type.size = std::max(type.size, textSize(c.args[r].type));
-    }
-    type.nullable = true;
-    return {text + QStringLiteral(" END"), type};
-}
-
-// TO_CHAR picks the function for the type of its value; a literal mask gives the length.
-OracleTranslator::Emitted OracleTranslator::toChar(const Call& c)
-{
-    needs(c, 1, 2);
-    const ServerColumn& value = c.args[0].type;
-    const QString format = c.count() == 2 ? c.sql[1] : QStringLiteral("NULL");
-    int size = 0;
-    if (c.count() == 2 && c.e.args[1]->kind == SqlExpr::Kind::String) {
-        QString mask = c.e.args[1]->text;
-        mask.remove(QRegularExpression(QStringLiteral("(?i)fm")));
-        size = int(mask.size()) + (value.kind == Number ? 1 : 0);
-    } else {
-        size = textSize(value);
-    }
-    ServerColumn type = typed(Text, size);
-    type.nullable = true;
-    const OracleFunctions::Id id = value.kind == Number ? OracleFunctions::Id::ToCharNumber
-        : value.kind == Date                            ? OracleFunctions::Id::ToCharDate
-                                                        : OracleFunctions::Id::ToChar;
-    return {c.forms.call(id, {c.sql[0], format}), type};
-}
-
-OracleTranslator::Emitted OracleTranslator::toDate(const Call& c)
-{
-    needs(c, 1, 2);
-    return callOf(c.forms, OracleFunctions::Id::ToDate, {c.sql[0], c.count() == 2 ? c.sql[1] : QStringLiteral("NULL")});
-}
-
-OracleTranslator::Emitted OracleTranslator::trunc(const Call& c)
-{
-    needs(c, 1, 2);
-    const QString second = c.count() == 2 ? c.sql[1] : QStringLiteral("NULL");
-    if (c.args[0].type.kind == Date)
-        return callOf(c.forms, OracleFunctions::Id::TruncDate, {c.sql[0], second});
-    return callOf(c.forms, OracleFunctions::Id::TruncNumber, {c.sql[0], second});
-}
-
-OracleTranslator::Emitted OracleTranslator::round(const Call& c)
-{
-    needs(c, 1, 2);
-    if (c.args[0].type.kind == Date)
-        unsupported(QStringLiteral("ROUND of a date"));
-    const QString places = c.count() == 2 ? c.sql[1] : QStringLiteral("0");
-    return {c.forms.round(c.sql[0], places), typed(Number)};
-}
-
-// TRIM, LTRIM and RTRIM: SQLite's functions of the same name.
-OracleTranslator::Emitted OracleTranslator::trim(const Call& c)
-{
-    const bool both = c.name == QLatin1String("TRIM");
-    needs(c, 1, both ? 1 : 2);
-    ServerColumn type = c.args[0].type;
-    type.nullable = true;
-    // A trimmed text that ends up empty is null, as Oracle has no empty string.
-    return {QStringLiteral("nullif(%1, '')").arg(call(c.name.toLower(), c.sql)), type};
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OracleCatalog.h"
+#include "OracleFunctionForms.h"
 #include "ServerColumn.h"
 #include "OracleFunctions.h"
 #include "SqlAst.h"
@@ -39,6 +40,10 @@ public:
     // A procedure call of a PL/SQL block as one statement of the server.
     Translation translateCall(const SqlCall& call);
 
+    // ORA-03001 naming a construct the bridge does not handle.
+    [[noreturn]] static void unsupported(const QString& construct);
+    [[noreturn]] static void invalidIdentifier(const QString& name);
+
 private:
     struct Source
     {
@@ -54,23 +59,8 @@ private:
         std::vector<Source> sources;
         const Scope* parent = nullptr;
     };
-    struct Emitted
-    {
-        QString sql;
-        ServerColumn type;
-    };
-    // A function call whose arguments are translated.
-    struct Call
-    {
-        const ServerForms& forms;
-        const SqlExpr& e;
-        QString name; // parts joined by '.'
-        std::vector<Emitted> args;
-        QStringList sql; // the arguments' text
-        int count() const { return int(args.size()); }
-    };
-    // A function Oracle writes differently from a plain call of one function of the server.
-    using Form = Emitted (*)(const Call& c);
+    using Emitted = OracleFunctionForms::Emitted;
+    using Call = OracleFunctionForms::Call;
 
     QString query(const SqlQuery& q, const Scope* parent, std::vector<ServerColumn>& columns);
     QString select(const SqlSelect& s, const Scope* parent, std::vector<ServerColumn>& columns,
@@ -86,26 +76,10 @@ private:
     Emitted expr(const SqlExpr& e, const Scope& scope);
     Emitted column(const SqlExpr& e, const Scope& scope);
     // Function calls: plain calls of a function of the shared table, aggregates and analytic
-    // functions, and the forms Oracle writes its own way.
+    // functions, and the forms Oracle writes its own way (OracleFunctionForms).
     Emitted function(const SqlExpr& e, const Scope& scope);
     Emitted aggregate(const Call& c, const Scope& scope);
-    Emitted tableCall(const Call& c, const OracleFunctions::Function& f);
-    static Form form(const QString& name);
-    static Emitted nvl(const Call& c);
-    static Emitted nvl2(const Call& c);
-    static Emitted coalesce(const Call& c);
-    static Emitted decode(const Call& c);
-    static Emitted toChar(const Call& c);
-    static Emitted toDate(const Call& c);
-    static Emitted trunc(const Call& c);
-    static Emitted round(const Call& c);
-    static Emitted trim(const Call& c);
-    static ServerColumn firstNonNullType(const Call& c, size_t from, size_t step);
-    static ServerColumn widestText(const Call& c, ServerColumn type, size_t from, size_t step);
-    static void needs(const Call& c, int lowest, int highest);
-    [[noreturn]] static void wrongArgumentCount(const Call& c);
-    static Emitted callOf(const ServerForms& forms, OracleFunctions::Id id, const QStringList& args);
-    Emitted callOf(OracleFunctions::Id id, const QStringList& args) const { return callOf(m_forms, id, args); }
+    Emitted callOf(OracleFunctions::Id id, const QStringList& args) const;
     Emitted binary(const SqlExpr& e, const Scope& scope);
     Emitted chain(const SqlExpr& e, const Scope& scope);
     Emitted arithmetic(const QString& op, const Emitted& a, const Emitted& b) const;
@@ -127,9 +101,6 @@ private:
     int sourceIndex(const SqlExpr& column, const Scope& scope) const;
     QString derivedName(const SqlExpr& e) const;
     QString bind(const QString& name);
-
-    [[noreturn]] static void unsupported(const QString& construct);
-    [[noreturn]] static void invalidIdentifier(const QString& name);
 
     const OracleCatalog& m_catalog;
     QString m_source;
