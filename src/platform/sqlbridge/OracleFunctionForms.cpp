@@ -9,10 +9,6 @@
 
 namespace {
 
-const ServerColumn::Kind Number = ServerColumn::Kind::Number;
-const ServerColumn::Kind Text = ServerColumn::Kind::Text;
-const ServerColumn::Kind Date = ServerColumn::Kind::Date;
-
 // Oracle converts a number to at most 40 characters of text.
 constexpr int NumberAsTextSize = 40;
 // Dates become text in the session's date format, "DD/MM/YYYY".
@@ -32,9 +28,9 @@ QString call(const char* name, const QStringList& args)
 ServerColumn resultType(const OracleFunctions::Function& f, const ServerColumn& first)
 {
     switch (f.result) {
-    case OracleFunctions::Result::Number: return OracleFunctionForms::typed(Number, f.size);
-    case OracleFunctions::Result::Text: return OracleFunctionForms::typed(Text, f.size);
-    case OracleFunctions::Result::Date: return OracleFunctionForms::typed(Date, f.size);
+    case OracleFunctions::Result::Number: return OracleFunctionForms::typed(ServerColumn::Kind::Number, f.size);
+    case OracleFunctions::Result::Text: return OracleFunctionForms::typed(ServerColumn::Kind::Text, f.size);
+    case OracleFunctions::Result::Date: return OracleFunctionForms::typed(ServerColumn::Kind::Date, f.size);
     case OracleFunctions::Result::FirstArgument: break;
     }
     return first;

@@ -48,6 +48,10 @@ public:
     static int textSize(const ServerColumn& c);
 
 private:
+    static constexpr ServerColumn::Kind Number = ServerColumn::Kind::Number;
+    static constexpr ServerColumn::Kind Text = ServerColumn::Kind::Text;
+    static constexpr ServerColumn::Kind Date = ServerColumn::Kind::Date;
+
     static Emitted nvl(const Call& c);
     static Emitted nvl2(const Call& c);
     static Emitted coalesce(const Call& c);

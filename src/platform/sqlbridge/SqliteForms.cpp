@@ -20,7 +20,7 @@ constexpr const char* names[] = {
 };
 static_assert(std::size(names) == size_t(Id::Count), "one name per id");
 
-QString fn(const QString& name, const QStringList& args)
+QString sqliteCall(const QString& name, const QStringList& args)
 {
     return name + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
@@ -47,7 +47,7 @@ const char* SqliteForms::functionName(OracleFunctions::Id id)
 
 QString SqliteForms::call(OracleFunctions::Id id, const QStringList& args) const
 {
-    return fn(QLatin1String(functionName(id)), args);
+    return sqliteCall(QLatin1String(functionName(id)), args);
 }
 
 // The substitute's session runs a block's procedures itself, with the arguments evaluated by a
@@ -94,7 +94,7 @@ QString SqliteForms::like(const QString& value, ServerColumn::Kind, const QStrin
 
 QString SqliteForms::nvl(const QStringList& args) const
 {
-    return fn(QStringLiteral("ifnull"), args);
+    return sqliteCall(QStringLiteral("ifnull"), args);
 }
 
 QString SqliteForms::sameOrBothNull(const QString& a, const QString& b) const
@@ -104,12 +104,12 @@ QString SqliteForms::sameOrBothNull(const QString& a, const QString& b) const
 
 QString SqliteForms::round(const QString& number, const QString& places) const
 {
-    return fn(QStringLiteral("round"), {number, places});
+    return sqliteCall(QStringLiteral("round"), {number, places});
 }
 
 QString SqliteForms::greater(const QString& a, const QString& b) const
 {
-    return fn(QStringLiteral("max"), {a, b});
+    return sqliteCall(QStringLiteral("max"), {a, b});
 }
 
 QString SqliteForms::rowid(const QString& quotedAlias) const
