@@ -9,11 +9,14 @@
 #include "DatabaseError.h"
 #include "OracleCatalog.h"
 #include "OracleTranslator.h"
+#include "PostgresForms.h"
 #include "SessionState.h"
 #include "SqlNesting.h"
 #include "SqlParser.h"
 #include "SqliteDatabase.h"
+#include "SqliteForms.h"
 #include "SqliteStatement.h"
+#include "SubstituteCatalog.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFunctions.h"
 
@@ -116,7 +119,7 @@ int main(int argc, char** argv)
     state->user = QStringLiteral("BENCH");
     state->roleActive = true;
     SubstituteFunctions::install(db, state);
-    const OracleCatalog catalog = OracleCatalog::read(db);
+    const OracleCatalog catalog = SubstituteCatalog::read(db);
 
     std::printf("Limit %d; stack in KiB for the deepest statement accepted (-: refused there)\n", SqlNesting::Limit);
     std::printf("%-18s %6s %7s %9s %9s %7s %8s\n", "shape", "depth", "parse", "to SQLite", "to PgSQL", "run", "destroy");
@@ -129,9 +132,9 @@ int main(int argc, char** argv)
         const int parse = stackOf([&] { SqlParser::parse(sql); });
         const SqlStatement statement = SqlParser::parse(sql);
         OracleTranslator::Translation translation;
-        const int sqlite = stackOf([&] { translation = OracleTranslator(catalog, sql).translateQuery(*statement.query); });
+        const int sqlite = stackOf([&] { translation = OracleTranslator(catalog, sql, SqliteForms::instance()).translateQuery(*statement.query); });
         const int postgres = stackOf(
-            [&] { OracleTranslator(catalog, sql, OracleTranslator::Target::Postgres).translateQuery(*statement.query); });
+            [&] { OracleTranslator(catalog, sql, PostgresForms::instance()).translateQuery(*statement.query); });
         const int run = stackOf([&] {
             const auto st = db.prepare(translation.sql);
             while (st->step()) {

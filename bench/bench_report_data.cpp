@@ -19,7 +19,9 @@
 #include "SessionState.h"
 #include "SqlParser.h"
 #include "SqliteDatabase.h"
+#include "SqliteForms.h"
 #include "SqliteStatement.h"
+#include "SubstituteCatalog.h"
 #include "SubstituteFunctions.h"
 #include "TGlobal_Library.h"
 #include "UtcDateTime.h"
@@ -48,9 +50,9 @@ qint64 directRun(const QString& databaseFile, const QString& sql, int* rows)
     state->user = QStringLiteral("DEMO");
     state->roleActive = true;
     SubstituteFunctions::install(db, state);
-    const OracleCatalog catalog = OracleCatalog::read(db);
+    const OracleCatalog catalog = SubstituteCatalog::read(db);
     const SqlStatement statement = SqlParser::parse(sql);
-    OracleTranslator translator(catalog, sql);
+    OracleTranslator translator(catalog, sql, SqliteForms::instance());
     const OracleTranslator::Translation t = translator.translateQuery(*statement.query);
 
     QElapsedTimer timer;

@@ -1,5 +1,6 @@
 # The layers hold by construction: engine, data and substitute code (and the tests that run it
-# headless) must not reach QtWidgets through any chain of link libraries. Checked at configure
+# headless) must not reach QtWidgets through any chain of link libraries, and the statement
+# bridge and the PostgreSQL driver must not reach SQLite or the substitute. Checked at configure
 # time, so a link added by mistake fails the build instead of slipping through.
 
 function(_preembarque_link_closure target out_var)
@@ -81,4 +82,19 @@ function(preembarque_check_one_library_per_folder dir)
   _preembarque_folder_libraries("${dir}" folders)
   file(RELATIVE_PATH name "${PROJECT_SOURCE_DIR}" "${dir}")
   message(STATUS "Layer check: ${folders} folders under ${name}/, none with two libraries")
+endfunction()
+
+# Fails the configuration when any of the targets links SQLite or the substitute, directly or not:
+# the statement bridge and the PostgreSQL driver serve a server that is no SQLite database.
+function(preembarque_check_no_sqlite)
+  foreach(target IN LISTS ARGN)
+    _preembarque_link_closure(${target} closure)
+    foreach(lib IN LISTS closure)
+      if(lib MATCHES "^SQLite::SQLite3$" OR lib MATCHES "(^|[/:])(lib)?sqlite3([.]|$)" OR lib STREQUAL "pe_substitute")
+        message(FATAL_ERROR "Layer check: ${target} links ${lib}; the statement bridge and the PostgreSQL driver link neither SQLite nor the substitute")
+      endif()
+    endforeach()
+  endforeach()
+  list(LENGTH ARGN count)
+  message(STATUS "Layer check: ${count} targets link no SQLite")
 endfunction()

@@ -26,11 +26,14 @@ packages=(
   cups cups-client cups-filters
   # The real server the tests run the module against, with Oracle's functions, and Qt's driver.
   postgresql postgresql-15-orafce libqt6sql6-psql libqt5sql5-psql
+  # PostgreSQL's own parser as a library: the statement bridge's PostgreSQL text is checked with
+  # it, without a server (tst_bridge_postgres, fuzz_sql_bridge).
+  libpg-query-dev
   # The production word size: a 32-bit build against Debian's i386 Qt 5 (multiarch), its
   # programs run under qemu-i386 (cmake/i686-linux-gnu.cmake).
   g++-i686-linux-gnu qemu-user
   qtbase5-dev:i386 libqt5sql5-sqlite:i386 libqt5sql5-psql:i386
-  libsqlite3-dev:i386 libqpdf-dev:i386 libxlsxwriter-dev:i386
+  libsqlite3-dev:i386 libqpdf-dev:i386 libxlsxwriter-dev:i386 libpg-query-dev:i386
 )
 if [ "${1:-}" = "--demo" ]; then
   # libxkbcommon-dev: Qt 6's CMake package looks for it and says so when it is missing.

@@ -6,9 +6,12 @@
 #include "OracleCatalog.h"
 #include "OracleLike.h"
 #include "OracleTranslator.h"
+#include "PostgresForms.h"
 #include "SqlNesting.h"
 #include "SqlParser.h"
 #include "SqliteDatabase.h"
+#include "SqliteForms.h"
+#include "SubstituteCatalog.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "TraceabilityCode.h"
@@ -51,7 +54,7 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
   (7001, 1, NULL, 'Y024-03-01 00:00:00');
 )SQL"));
         m_session = m_fixture->session();
-        m_catalog = OracleCatalog::read(m_fixture->db().sqlite());
+        m_catalog = SubstituteCatalog::read(m_fixture->db().sqlite());
     }
 
     void results_data()
@@ -232,8 +235,8 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         const QString seen = onWindowsStack([&] {
             {
                 const SqlStatement statement = SqlParser::parse(sql);
-                OracleTranslator(m_catalog, sql).translateQuery(*statement.query);
-                OracleTranslator(m_catalog, sql, OracleTranslator::Target::Postgres).translateQuery(*statement.query);
+                OracleTranslator(m_catalog, sql, SqliteForms::instance()).translateQuery(*statement.query);
+                OracleTranslator(m_catalog, sql, PostgresForms::instance()).translateQuery(*statement.query);
             }
             return SubstituteFixture::rows(*m_session, sql);
         });

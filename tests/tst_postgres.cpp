@@ -10,6 +10,7 @@
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
 #include "PostgresServer.h"
+#include "PostgresSetup.h"
 #include "ScramVerifier.h"
 #include "SubstituteFixture.h"
 #include "SubstituteServer.h"
@@ -454,7 +455,7 @@ private Q_SLOTS:
         QFETCH(QString, refusedAt);
         const QString database = m_admin.value(QStringLiteral("SERVER NAME")).section(QLatin1Char('/'), -1);
         // A login with no company and no role password, added as pg-install adds one.
-        PostgresServer::addLogin(m_admin, QStringLiteral("intruso"), QStringLiteral("Intruso-1"));
+        PostgresSetup::addLogin(m_admin, QStringLiteral("intruso"), QStringLiteral("Intruso-1"));
         if (temporaryTables)
             QCOMPARE(admin(QStringLiteral("GRANT TEMP ON DATABASE %1 TO \"INTRUSO\"").arg(database)), QString());
         QStringList steps{QStringLiteral("CREATE TEMP TABLE ora_alerts (event text, message text)"),
@@ -514,7 +515,7 @@ private Q_SLOTS:
         const QString rolePassword = DeploymentSettings::load().rolePassword();
         const QString saltQuery = QStringLiteral("SELECT salt FROM oracle_bridge.role_password WHERE role = 'TARVO_USER'");
         const QString salt = admin(saltQuery);
-        const QString text = errorOf([&] { PostgresServer::installContract(m_admin, rolePassword); });
+        const QString text = errorOf([&] { PostgresSetup::installContract(m_admin, rolePassword); });
         const QString saltAfter = admin(saltQuery);
         admin(QStringLiteral("DROP FUNCTION IF EXISTS public.planted(); DROP SCHEMA IF EXISTS shared_area;"
                              " REVOKE EXECUTE ON FUNCTION dbms_alert.signal(text, text) FROM \"TARVO_USER\""));
@@ -524,7 +525,7 @@ private Q_SLOTS:
             QVERIFY2(text.startsWith(QLatin1String("ORA-01031: insufficient privileges")) && text.contains(named), qPrintable(text));
             QCOMPARE(saltAfter, salt); // every install sets a new one: this one changed nothing
         }
-        QCOMPARE(errorOf([&] { PostgresServer::installContract(m_admin, rolePassword); }), QString());
+        QCOMPARE(errorOf([&] { PostgresSetup::installContract(m_admin, rolePassword); }), QString());
     }
 
     // The role is held by the session that proved its password, never by the login: a client
@@ -585,14 +586,14 @@ private Q_SLOTS:
             const QString result = sql == QLatin1String("enable") ? proved.enableRole(old) : proved.run(sql);
             QVERIFY2(!result.startsWith(QLatin1String("error: ")), qPrintable(result));
         }
-        QCOMPARE(errorOf([&] { PostgresServer::installContract(m_admin, changed); }), QString());
+        QCOMPARE(errorOf([&] { PostgresSetup::installContract(m_admin, changed); }), QString());
         RawSession next(m_admin, login, password);
         const QString withOld = next.enableRole(old);
         next.run(QStringLiteral("BEGIN"));
         const QString withNew = next.enableRole(changed);
         next.run(QStringLiteral("ROLLBACK"));
         const QString stillReads = proved.run(QStringLiteral("SELECT count(*) > 0 FROM \"TARVO_VEN\".\"PEDIDO\""));
-        QCOMPARE(errorOf([&] { PostgresServer::installContract(m_admin, old); }), QString());
+        QCOMPARE(errorOf([&] { PostgresSetup::installContract(m_admin, old); }), QString());
         QVERIFY2(withOld.startsWith(QLatin1String("error: ORA-01979: missing or invalid password for role 'TARVO_USER'")), qPrintable(withOld));
         QCOMPARE(withNew, QStringLiteral("enabled"));
         QCOMPARE(stillReads, QStringLiteral("true"));

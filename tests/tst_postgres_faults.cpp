@@ -19,6 +19,7 @@
 #include "PostgresAdmin.h"
 #include "PostgresDialect.h"
 #include "PostgresServer.h"
+#include "PostgresSetup.h"
 #include "PreEmbarqueModule.h"
 #include "PreviewSeen.h"
 #include "QtSqlDriverSession.h"
@@ -483,8 +484,8 @@ private Q_SLOTS:
         const QString rolePassword = DeploymentSettings::load().rolePassword();
         const ConnectionParams demo = ConnectionParams::parse(readFile(pgDir() + QStringLiteral("/demo/connect.txt")));
         const ConnectionParams admin = ConnectionParams::parse(readFile(pgDir() + QStringLiteral("/admin.txt")));
-        PostgresServer::installContract(admin, rolePassword);
-        PostgresServer::addLogin(admin, demo.value(QStringLiteral("USER NAME")), demo.value(QStringLiteral("PASSWORD")));
+        PostgresSetup::installContract(admin, rolePassword);
+        PostgresSetup::addLogin(admin, demo.value(QStringLiteral("USER NAME")), demo.value(QStringLiteral("PASSWORD")));
         Global_Library->DBXConnection->close();
         Global_Library->SetEmpresa(1); // connects again: the whole set-up
         QCOMPARE(errors(), QStringList());

@@ -3,6 +3,7 @@
 #include "ConnectionParams.h"
 #include "DeploymentSettings.h"
 #include "PostgresServer.h"
+#include "PostgresSetup.h"
 #include "ToolSupport.h"
 
 namespace {
@@ -32,7 +33,7 @@ CommandLine postgresInstallLine()
 int postgresInstall(const CommandLine& o)
 {
     const ConnectionParams admin = adminParams(o.text(QStringLiteral("admin")));
-    PostgresServer::installContract(admin, DeploymentSettings::load().rolePassword());
+    PostgresSetup::installContract(admin, DeploymentSettings::load().rolePassword());
     out() << "Server contract installed in " << admin.value(QStringLiteral("SERVER NAME")) << ".\n";
     return 0;
 }
@@ -46,11 +47,11 @@ DemoDatabase::Server postgresDemoServer(const QString& adminFile)
     server.load = [admin](const QString& databaseFile, const QString& login, const QString& loginPassword, const QString& rolePassword) {
         err() << "Installing the server contract in " << admin.value(QStringLiteral("SERVER NAME")) << "\n";
         err().flush();
-        PostgresServer::installContract(admin, rolePassword);
-        PostgresServer::addLogin(admin, login, loginPassword);
+        PostgresSetup::installContract(admin, rolePassword);
+        PostgresSetup::addLogin(admin, login, loginPassword);
         err() << "Copying the day into the server\n";
         err().flush();
-        PostgresServer::copyDay(admin, databaseFile);
+        PostgresSetup::copyDay(admin, databaseFile);
     };
     return server;
 }

@@ -289,13 +289,13 @@ const PostgresDialect::Translated& PostgresDialect::translated(const QString& sq
     const SqlStatement statement = SqlParser::parse(sql);
     if (statement.kind == SqlStatement::Kind::Block) {
         for (const SqlCall& call : statement.calls) {
-            OracleTranslator translator(m_catalog, sql, OracleTranslator::Target::Postgres);
+            OracleTranslator translator(m_catalog, sql, PostgresForms::instance());
             const OracleTranslator::Translation step = translator.translateCall(call);
             t.steps << step.sql;
             t.bindNames << step.bindNames.join(QLatin1Char(','));
         }
     } else {
-        OracleTranslator translator(m_catalog, sql, OracleTranslator::Target::Postgres);
+        OracleTranslator translator(m_catalog, sql, PostgresForms::instance());
         OracleTranslator::Translation query = translator.translateQuery(*statement.query);
         t.steps << query.sql;
         t.bindNames << query.bindNames.join(QLatin1Char(','));

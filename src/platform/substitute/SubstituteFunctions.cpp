@@ -3,14 +3,15 @@
 #include "DatabaseError.h"
 #include "OracleFormat.h"
 #include "OracleLike.h"
+#include "OracleFunctions.h"
 #include "SessionState.h"
 #include "SqliteDatabase.h"
+#include "SqliteForms.h"
 #include "TraceabilityCode.h"
 #include "UtcDateTime.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -325,97 +326,69 @@ QVariant tarvoReformataCodRastreabilidade(const Args& a, const SessionState&)
     return TraceabilityCode::reformat(a[0].isNull() ? QVariant() : QVariant(number(a[0])), a[1]);
 }
 
-using F = SubstituteFunctions;
-using Id = F::Id;
-using Origin = F::Origin;
-using Result = F::Result;
+using Id = OracleFunctions::Id;
+using Evaluate = QVariant (*)(const Args& args, const SessionState& state);
 constexpr bool Pure = true;
 constexpr bool ReadsSession = false;
-constexpr F::Arguments Any = {-1, -1};
-constexpr F::Arguments None = {0, 0};
-constexpr F::Arguments One = {1, 1};
-constexpr F::Arguments Two = {2, 2};
-constexpr F::Arguments Three = {3, 3};
-constexpr F::Arguments TwoOrThree = {2, 3};
-constexpr F::Arguments Many = {1, 255}; // Oracle's limit for a list of arguments
 
-// One row per id, in the order of the ids.
-constexpr F::Function functions[] = {
-    // id, origin, SQLite name, installed with, deterministic, implementation, Oracle name, called with, result, size
-    {Id::Like, Origin::Substitute, "like", TwoOrThree, Pure, oraLike, nullptr, None, Result::Number, 0},
-    {Id::Concat, Origin::Substitute, "ora_concat", Any, Pure, oraConcat, nullptr, None, Result::Text, 0},
-    {Id::ToCharNumber, Origin::Substitute, "ora_to_char_number", Two, Pure, oraToCharNumber, nullptr, None, Result::Text, 0},
-    {Id::ToCharDate, Origin::Substitute, "ora_to_char_date", Two, Pure, oraToCharDate, nullptr, None, Result::Text, 0},
-    {Id::ToChar, Origin::Substitute, "ora_to_char", Two, Pure, oraToChar, nullptr, None, Result::Text, 0},
-    {Id::ToNumber, Origin::Substitute, "ora_to_number", One, Pure, oraToNumber, "TO_NUMBER", One, Result::Number, 0},
-    {Id::ToDate, Origin::Substitute, "ora_to_date", Two, Pure, oraToDate, nullptr, None, Result::Date, 0},
-    {Id::TruncDate, Origin::Substitute, "ora_trunc_date", Two, Pure, oraTruncDate, nullptr, None, Result::Date, 0},
-    {Id::TruncNumber, Origin::Substitute, "ora_trunc_number", Two, Pure, oraTruncNumber, nullptr, None, Result::Number, 0},
-    {Id::Upper, Origin::Substitute, "ora_upper", One, Pure, oraUpper, "UPPER", One, Result::FirstArgument, 0},
-    {Id::Lower, Origin::Substitute, "ora_lower", One, Pure, oraLower, "LOWER", One, Result::FirstArgument, 0},
-    {Id::Substr, Origin::Substitute, "ora_substr", TwoOrThree, Pure, oraSubstr, "SUBSTR", TwoOrThree, Result::FirstArgument, 0},
-    {Id::Replace, Origin::Substitute, "ora_replace", TwoOrThree, Pure, oraReplace, "REPLACE", TwoOrThree, Result::FirstArgument, 0},
-    {Id::Lpad, Origin::Substitute, "ora_lpad", TwoOrThree, Pure, oraLpad, "LPAD", TwoOrThree, Result::Text, 4000},
-    {Id::Rpad, Origin::Substitute, "ora_rpad", TwoOrThree, Pure, oraRpad, "RPAD", TwoOrThree, Result::Text, 4000},
-    {Id::Mod, Origin::Substitute, "ora_mod", Two, Pure, oraMod, "MOD", Two, Result::Number, 4000},
-    {Id::Floor, Origin::Substitute, "ora_floor", One, Pure, oraFloor, "FLOOR", One, Result::Number, 4000},
-    {Id::Ceil, Origin::Substitute, "ora_ceil", One, Pure, oraCeil, "CEIL", One, Result::Number, 4000},
-    {Id::Div, Origin::Substitute, "ora_div", Two, Pure, oraDiv, nullptr, None, Result::Number, 0},
-    {Id::DateAdd, Origin::Substitute, "ora_date_add", Two, Pure, oraDateAdd, nullptr, None, Result::Date, 0},
-    {Id::DateDiff, Origin::Substitute, "ora_date_diff", Two, Pure, oraDateDiff, nullptr, None, Result::Number, 0},
-    {Id::Sysdate, Origin::Substitute, "ora_sysdate", None, ReadsSession, oraSysdate, nullptr, None, Result::Date, 0},
-    {Id::User, Origin::Substitute, "ora_user", None, ReadsSession, oraUser, nullptr, None, Result::Text, 30},
-    {Id::Length, Origin::Sqlite, "length", None, Pure, nullptr, "LENGTH", One, Result::Number, 4000},
-    {Id::Instr, Origin::Sqlite, "instr", None, Pure, nullptr, "INSTR", Two, Result::Number, 4000},
-    {Id::Abs, Origin::Sqlite, "abs", None, Pure, nullptr, "ABS", One, Result::Number, 4000},
-    {Id::Sign, Origin::Sqlite, "sign", None, Pure, nullptr, "SIGN", One, Result::Number, 4000},
-    {Id::Greatest, Origin::Sqlite, "max", None, Pure, nullptr, "GREATEST", Many, Result::FirstArgument, 0},
-    {Id::Least, Origin::Sqlite, "min", None, Pure, nullptr, "LEAST", Many, Result::FirstArgument, 0},
-    {Id::GetEmpresa, Origin::Server, "tarvo_get_empresa", None, ReadsSession, tarvoGetEmpresa, "TARVO.PKG_TARVO.GET_EMPRESA", None,
-     Result::Number, 0},
-    {Id::PermissaoEmpresa, Origin::Server, "tarvo_permissao_empresa", One, ReadsSession, tarvoPermissaoEmpresa,
-     "TARVO.PERMISSAO_EMPRESA", One, Result::Number, 0},
-    {Id::FormataCodRastreabilidade, Origin::Server, "tarvo_formata_cod_rastreabilidade", Three, Pure, tarvoFormataCodRastreabilidade,
-     "TARVO_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE", Three, Result::Text, 30},
-    {Id::ReformataCodRastreabilidade, Origin::Server, "tarvo_reformata_cod_rastreabilidade", Two, Pure, tarvoReformataCodRastreabilidade,
-     "TARVO_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE", Two, Result::Text, 30},
+struct Arguments
+{
+    int lowest;
+    int highest;
+};
+constexpr Arguments Any = {-1, -1}; // any count, checked by the body
+constexpr Arguments None = {0, 0};
+constexpr Arguments One = {1, 1};
+constexpr Arguments Two = {2, 2};
+constexpr Arguments Three = {3, 3};
+constexpr Arguments TwoOrThree = {2, 3};
+
+struct Body
+{
+    Id id;
+    Arguments installed; // the counts registered on the handle
+    bool deterministic;  // false: reads the session's state
+    Evaluate evaluate;
 };
 
-constexpr bool oneRowPerIdInOrder()
-{
-    if (std::size(functions) != size_t(Id::Count))
-        return false;
-    for (size_t i = 0; i < std::size(functions); ++i) {
-        if (functions[i].id != Id(i))
-            return false;
-    }
-    return true;
-}
-static_assert(oneRowPerIdInOrder(), "the table holds one row per id, in the order of the ids");
+constexpr Body bodies[] = {
+    // id, installed with, deterministic, implementation
+    {Id::Like, TwoOrThree, Pure, oraLike},
+    {Id::Concat, Any, Pure, oraConcat},
+    {Id::ToCharNumber, Two, Pure, oraToCharNumber},
+    {Id::ToCharDate, Two, Pure, oraToCharDate},
+    {Id::ToChar, Two, Pure, oraToChar},
+    {Id::ToNumber, One, Pure, oraToNumber},
+    {Id::ToDate, Two, Pure, oraToDate},
+    {Id::TruncDate, Two, Pure, oraTruncDate},
+    {Id::TruncNumber, Two, Pure, oraTruncNumber},
+    {Id::Upper, One, Pure, oraUpper},
+    {Id::Lower, One, Pure, oraLower},
+    {Id::Substr, TwoOrThree, Pure, oraSubstr},
+    {Id::Replace, TwoOrThree, Pure, oraReplace},
+    {Id::Lpad, TwoOrThree, Pure, oraLpad},
+    {Id::Rpad, TwoOrThree, Pure, oraRpad},
+    {Id::Mod, Two, Pure, oraMod},
+    {Id::Floor, One, Pure, oraFloor},
+    {Id::Ceil, One, Pure, oraCeil},
+    {Id::Div, Two, Pure, oraDiv},
+    {Id::DateAdd, Two, Pure, oraDateAdd},
+    {Id::DateDiff, Two, Pure, oraDateDiff},
+    {Id::Sysdate, None, ReadsSession, oraSysdate},
+    {Id::User, None, ReadsSession, oraUser},
+    {Id::GetEmpresa, None, ReadsSession, tarvoGetEmpresa},
+    {Id::PermissaoEmpresa, One, ReadsSession, tarvoPermissaoEmpresa},
+    {Id::FormataCodRastreabilidade, Three, Pure, tarvoFormataCodRastreabilidade},
+    {Id::ReformataCodRastreabilidade, Two, Pure, tarvoReformataCodRastreabilidade},
+};
 
 } // namespace
 
-const SubstituteFunctions::Function& SubstituteFunctions::get(Id id)
-{
-    return functions[size_t(id)];
-}
-
-const SubstituteFunctions::Function* SubstituteFunctions::find(const QString& oracleName)
-{
-    for (const Function& f : functions) {
-        if (f.oracleName && oracleName == QLatin1String(f.oracleName))
-            return &f;
-    }
-    return nullptr;
-}
-
 void SubstituteFunctions::install(SqliteDatabase& db, std::shared_ptr<SessionState> state)
 {
-    for (const Function& f : functions) {
-        if (!f.evaluate)
-            continue;
+    for (const Body& f : bodies) {
         const SqliteDatabase::Function body = [state, evaluate = f.evaluate](const Args& a) { return evaluate(a, *state); };
         for (int n = f.installed.lowest; n <= f.installed.highest; ++n)
-            db.createFunction(QLatin1String(f.sqliteName), n, f.deterministic, body);
+            db.createFunction(QLatin1String(SqliteForms::functionName(f.id)), n, f.deterministic, body);
     }
 }

@@ -8,7 +8,9 @@
 #include "SetRoleStatement.h"
 #include "SqlParser.h"
 #include "SqliteDatabase.h"
+#include "SqliteForms.h"
 #include "SqliteStatement.h"
+#include "SubstituteCatalog.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFunctions.h"
 #include "SubstituteServer.h"
@@ -177,7 +179,7 @@ void SubstituteSession::open(const ConnectionParams& params)
     db->exec(QStringLiteral("PRAGMA mmap_size = 0; PRAGMA cache_size = -65536"));
     // LIKE is case-sensitive in Oracle; the session's like() replaces SQLite's.
     SubstituteFunctions::install(*db, state);
-    m_catalog = OracleCatalog::read(*db);
+    m_catalog = SubstituteCatalog::read(*db);
     // After the catalog: it describes the file's tables (a view's columns lose NOT NULL).
     db->exec(QString::fromLatin1(rightsViews));
     m_db = std::move(db);
@@ -217,7 +219,7 @@ void SubstituteSession::runBlock(const QString& sql, const SqlStatement& stateme
 {
     for (const SqlCall& call : statement.calls) {
         const QString name = call.name.join(QLatin1Char('.'));
-        OracleTranslator translator(m_catalog, sql);
+        OracleTranslator translator(m_catalog, sql, SqliteForms::instance());
         const OracleTranslator::Translation values = translator.translateValues(call.args);
         if (values.usesServerObjects)
             requireRole();
@@ -272,7 +274,7 @@ std::unique_ptr<DriverCursor> SubstituteSession::execute(const QString& sql, con
         runBlock(sql, statement, binds);
         return nullptr;
     }
-    OracleTranslator translator(m_catalog, sql);
+    OracleTranslator translator(m_catalog, sql, SqliteForms::instance());
     OracleTranslator::Translation t = translator.translateQuery(*statement.query);
     if (t.usesServerObjects)
         requireRole();

@@ -1,8 +1,5 @@
 #include "OracleCatalog.h"
 
-#include "SqliteDatabase.h"
-#include "SqliteStatement.h"
-
 #include <QRegularExpression>
 
 ServerColumn OracleCatalog::columnFromDeclaration(const QString& name, const QString& declaration, bool notNull)
@@ -29,27 +26,6 @@ ServerColumn OracleCatalog::columnFromDeclaration(const QString& name, const QSt
         column.size = m.captured(2).isEmpty() ? 4000 : m.captured(2).toInt();
     }
     return column;
-}
-
-OracleCatalog OracleCatalog::read(const SqliteDatabase& db)
-{
-    OracleCatalog catalog;
-    auto tables = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND instr(name, '.') > 0 ORDER BY name"));
-    while (tables->step()) {
-        Table table;
-        const QString storageName = tables->columnText(0);
-        const int dot = storageName.indexOf(QLatin1Char('.'));
-        table.schema = storageName.left(dot).toUpper();
-        table.name = storageName.mid(dot + 1).toUpper();
-        QString quoted = storageName;
-        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        table.storageSql = QLatin1Char('"') + quoted + QLatin1Char('"');
-        auto columns = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table.storageSql));
-        while (columns->step())
-            table.columns.push_back(columnFromDeclaration(columns->columnText(1), columns->columnText(2), columns->columnInt64(3) != 0));
-        catalog.m_tables.push_back(std::move(table));
-    }
-    return catalog;
 }
 
 const OracleCatalog::Table* OracleCatalog::find(const QStringList& parts) const

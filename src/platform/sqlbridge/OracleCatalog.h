@@ -6,12 +6,9 @@
 #include <utility>
 #include <vector>
 
-class SqliteDatabase;
-
-// The tables the substitute server shows as Oracle tables: every SQLite table whose name has
-// the form "schema.table", with its columns typed by their Oracle declarations
-// (NUMBER, NUMBER(p), NUMBER(p,s), VARCHAR2(n), CHAR(n), DATE). Tables without a schema are the
-// server's own bookkeeping and stay invisible to statements.
+// The tables a server shows as Oracle tables, with their columns typed by their Oracle
+// declarations (NUMBER, NUMBER(p), NUMBER(p,s), VARCHAR2(n), CHAR(n), DATE). Each server reads
+// its own (SubstituteCatalog, PostgresDialect).
 class OracleCatalog
 {
 public:
@@ -23,8 +20,6 @@ public:
         std::vector<ServerColumn> columns;
     };
 
-    static OracleCatalog read(const SqliteDatabase& db);
-    // For a server that describes its tables itself (PostgreSQL).
     void add(Table table) { m_tables.push_back(std::move(table)); }
     static ServerColumn columnFromDeclaration(const QString& name, const QString& declaration, bool notNull);
 

@@ -1,76 +1,66 @@
 #pragma once
 
 #include "OracleCatalog.h"
+#include "OracleFunctionForms.h"
 #include "ServerColumn.h"
+#include "OracleFunctions.h"
 #include "SqlAst.h"
-#include "SubstituteFunctions.h"
 
 #include <QStringList>
+
+class ServerForms;
 #include <vector>
 
-// Turns an Oracle query into SQLite text with the same result, and describes the result
+// Turns an Oracle query into a server's text with the same result, and describes the result
 // columns as Oracle would (names, types, precision, scale, length). Oracle behaviour kept:
 // outer joins written with "(+)", DECODE's null matching, '' as null, concatenation that skips
 // nulls, NULLS LAST for ascending order, ROWNUM limits, case-sensitive LIKE (through the
 // session's like() function), dates with their time of day. Anything else fails with an error
-// that names it.
+// that names it. What differs between servers is the forms' (SqliteForms, PostgresForms): for
+// PostgreSQL the server contract is installed (schemas, tables and columns named in upper case,
+// as Oracle's dictionary holds them, so every identifier is written quoted as the statement
+// names it).
 class OracleTranslator
 {
 public:
-    // The server the text is written for: the substitute's SQLite database, or PostgreSQL with
-    // the server contract installed (schemas, tables and columns named in upper case, as Oracle's
-    // dictionary holds them, so every identifier is written quoted as the statement names it).
-    enum class Target { Sqlite, Postgres };
-
     struct Translation
     {
         QString sql;
-        QStringList bindNames; // parameter i + 1 of the SQLite text is bindNames[i]
+        QStringList bindNames; // parameter i + 1 of the text is bindNames[i]
         std::vector<ServerColumn> columns;
         bool usesServerObjects = false; // tables or functions the database role grants
     };
 
-    OracleTranslator(const OracleCatalog& catalog, const QString& sourceText, Target target = Target::Sqlite);
+    // The forms outlive the translator (SqliteForms::instance(), PostgresForms::instance()).
+    OracleTranslator(const OracleCatalog& catalog, const QString& sourceText, const ServerForms& forms);
 
     Translation translateQuery(const SqlQuery& query);
     // "SELECT e1, e2, ..." without a FROM clause: evaluates the arguments of a procedure call.
     Translation translateValues(const std::vector<SqlExprPtr>& values);
-    // A procedure call of a PL/SQL block as one PostgreSQL statement (procedures are functions
-    // returning void there).
+    // A procedure call of a PL/SQL block as one statement of the server.
     Translation translateCall(const SqlCall& call);
+
+    // ORA-03001 naming a construct the bridge does not handle.
+    [[noreturn]] static void unsupported(const QString& construct);
+    [[noreturn]] static void invalidIdentifier(const QString& name);
 
 private:
     struct Source
     {
         QString alias;      // the name statements qualify columns with
         QStringList table;  // schema and table, for schema.table.column references
-        QString emitAlias;  // the alias used in the SQLite text
+        QString emitAlias;  // the alias used in the server's text
         std::vector<ServerColumn> columns;
         bool outer = false; // on the optional side of an outer join
-        QString fromSql;    // the source as the SQLite FROM clause names it
+        QString fromSql;    // the source as the server's FROM clause names it
     };
     struct Scope
     {
         std::vector<Source> sources;
         const Scope* parent = nullptr;
     };
-    struct Emitted
-    {
-        QString sql;
-        ServerColumn type;
-    };
-    // A function call whose arguments are translated.
-    struct Call
-    {
-        Target target;
-        const SqlExpr& e;
-        QString name; // parts joined by '.'
-        std::vector<Emitted> args;
-        QStringList sql; // the arguments' SQLite text
-        int count() const { return int(args.size()); }
-    };
-    // A function Oracle writes differently from a plain call of one SQLite function.
-    using Form = Emitted (*)(const Call& c);
+    using Emitted = OracleFunctionForms::Emitted;
+    using Call = OracleFunctionForms::Call;
 
     QString query(const SqlQuery& q, const Scope* parent, std::vector<ServerColumn>& columns);
     QString select(const SqlSelect& s, const Scope* parent, std::vector<ServerColumn>& columns,
@@ -86,30 +76,10 @@ private:
     Emitted expr(const SqlExpr& e, const Scope& scope);
     Emitted column(const SqlExpr& e, const Scope& scope);
     // Function calls: plain calls of a function of the shared table, aggregates and analytic
-    // functions, and the forms Oracle writes its own way.
+    // functions, and the forms Oracle writes its own way (OracleFunctionForms).
     Emitted function(const SqlExpr& e, const Scope& scope);
     Emitted aggregate(const Call& c, const Scope& scope);
-    Emitted tableCall(const Call& c, const SubstituteFunctions::Function& f);
-    static Form form(const QString& name);
-    static Emitted nvl(const Call& c);
-    static Emitted nvl2(const Call& c);
-    static Emitted coalesce(const Call& c);
-    static Emitted decode(const Call& c);
-    static Emitted toChar(const Call& c);
-    static Emitted toDate(const Call& c);
-    static Emitted trunc(const Call& c);
-    static Emitted round(const Call& c);
-    static Emitted trim(const Call& c);
-    static ServerColumn firstNonNullType(const Call& c, size_t from, size_t step);
-    static ServerColumn widestText(const Call& c, ServerColumn type, size_t from, size_t step);
-    static void needs(const Call& c, int lowest, int highest);
-    [[noreturn]] static void wrongArgumentCount(const Call& c);
-    static Emitted callOf(Target target, SubstituteFunctions::Id id, const QStringList& args);
-    Emitted callOf(SubstituteFunctions::Id id, const QStringList& args) const { return callOf(m_target, id, args); }
-    static QString functionCall(Target target, SubstituteFunctions::Id id, const QStringList& args);
-    // LIKE on PostgreSQL: without an ESCAPE clause no character escapes (PostgreSQL's default is
-    // the backslash), and numbers and dates are compared as the text Oracle makes of them.
-    Emitted postgresLike(const SqlExpr& e, const Scope& scope);
+    Emitted callOf(OracleFunctions::Id id, const QStringList& args) const;
     Emitted binary(const SqlExpr& e, const Scope& scope);
     Emitted chain(const SqlExpr& e, const Scope& scope);
     Emitted arithmetic(const QString& op, const Emitted& a, const Emitted& b) const;
@@ -125,20 +95,16 @@ private:
     Emitted concat(const SqlExpr& e, const Scope& scope);
     QString orderItems(const std::vector<SqlOrderItem>& items, const Scope* scope,
                        const std::vector<ServerColumn>& output);
-    // A value the statement yields or sorts by, as PostgreSQL is to order it: text byte by byte, as
-    // Oracle's binary sort and SQLite do, whatever collation the database was created with.
+    // A value the statement yields or sorts by, as the server is to order it (ServerForms).
     QString binaryOrder(const Emitted& e) const;
     const Source* resolveSource(const SqlExpr& column, const Scope& scope, int* columnIndex) const;
     int sourceIndex(const SqlExpr& column, const Scope& scope) const;
     QString derivedName(const SqlExpr& e) const;
     QString bind(const QString& name);
 
-    [[noreturn]] static void unsupported(const QString& construct);
-    [[noreturn]] static void invalidIdentifier(const QString& name);
-
     const OracleCatalog& m_catalog;
     QString m_source;
-    Target m_target;
+    const ServerForms& m_forms;
     QStringList m_binds;
     bool m_usesServer = false;
     int m_aliasCounter = 0;

@@ -68,9 +68,15 @@ QString PostgresForms::dateText(const QString& date)
     return QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(date);
 }
 
-QString PostgresForms::call(SubstituteFunctions::Id id, const QStringList& a)
+const PostgresForms& PostgresForms::instance()
 {
-    using Id = SubstituteFunctions::Id;
+    static const PostgresForms forms;
+    return forms;
+}
+
+QString PostgresForms::call(OracleFunctions::Id id, const QStringList& a) const
+{
+    using Id = OracleFunctions::Id;
     switch (id) {
     case Id::Like: break; // an operator: the translator writes it
     case Id::Concat: return nonEmpty(fn("concat", a));
@@ -122,9 +128,86 @@ QString PostgresForms::call(SubstituteFunctions::Id id, const QStringList& a)
     case Id::PermissaoEmpresa:
     case Id::FormataCodRastreabilidade:
     case Id::ReformataCodRastreabilidade:
-        return serverName(QString::fromLatin1(SubstituteFunctions::get(id).oracleName).split(QLatin1Char('.'))) + QLatin1Char('(')
+        return serverName(QString::fromLatin1(OracleFunctions::get(id).oracleName).split(QLatin1Char('.'))) + QLatin1Char('(')
             + a.join(QStringLiteral(", ")) + QLatin1Char(')');
     case Id::Count: break;
     }
     return QString();
+}
+
+QString PostgresForms::procedureCall(const QStringList& oracleParts, const QStringList& args) const
+{
+    return serverName(oracleParts) + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString PostgresForms::textLiteral(const QString& text) const
+{
+    if (text.isEmpty())
+        return QStringLiteral("NULL");
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString PostgresForms::dateLiteral(const QString& day) const
+{
+    return QStringLiteral("TIMESTAMP '%1 00:00:00'").arg(day);
+}
+
+QString PostgresForms::textArgument(const QString& sql, ServerColumn::Kind kind) const
+{
+    switch (kind) {
+    case ServerColumn::Kind::Number: return numberText(sql);
+    case ServerColumn::Kind::Date: return dateText(sql);
+    case ServerColumn::Kind::Text: break;
+    }
+    return sql;
+}
+
+QString PostgresForms::concatOperand(const QString& sql, ServerColumn::Kind kind) const
+{
+    return textArgument(sql, kind);
+}
+
+QString PostgresForms::like(const QString& value, ServerColumn::Kind kind, const QString& pattern, const QString& escape, bool negated) const
+{
+    return QLatin1Char('(') + textArgument(value, kind) + (negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + pattern
+        + QStringLiteral(" ESCAPE ") + (escape.isEmpty() ? QStringLiteral("''") : escape) + QLatin1Char(')');
+}
+
+QString PostgresForms::nvl(const QStringList& args) const
+{
+    return fn("coalesce", args);
+}
+
+QString PostgresForms::sameOrBothNull(const QString& a, const QString& b) const
+{
+    return a + QStringLiteral(" IS NOT DISTINCT FROM ") + b;
+}
+
+QString PostgresForms::round(const QString& number, const QString& places) const
+{
+    return QStringLiteral("round(%1, %2)").arg(numeric(number), integer(places));
+}
+
+QString PostgresForms::greater(const QString& a, const QString& b) const
+{
+    return fn("GREATEST", {a, b});
+}
+
+QString PostgresForms::rowid(const QString& quotedAlias) const
+{
+    return QStringLiteral("CAST(%1.ctid AS text)").arg(quotedAlias);
+}
+
+QString PostgresForms::innerJoin() const
+{
+    return QStringLiteral(" CROSS JOIN ");
+}
+
+QString PostgresForms::binaryOrder(const QString& sql, ServerColumn::Kind kind) const
+{
+    if (kind != ServerColumn::Kind::Text)
+        return sql;
+    return QLatin1Char('(') + sql + QStringLiteral(") COLLATE \"C\"");
 }

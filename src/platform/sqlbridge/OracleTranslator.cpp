@@ -1,7 +1,7 @@
 #include "OracleTranslator.h"
 
 #include "DatabaseError.h"
-#include "PostgresForms.h"
+#include "ServerForms.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -9,28 +9,14 @@
 
 namespace {
 
+using Forms = OracleFunctionForms;
+
 const ServerColumn::Kind Number = ServerColumn::Kind::Number;
 const ServerColumn::Kind Text = ServerColumn::Kind::Text;
 const ServerColumn::Kind Date = ServerColumn::Kind::Date;
 
-// Oracle converts a number to at most 40 characters of text.
-constexpr int NumberAsTextSize = 40;
-// Dates become text in the session's date format, "DD/MM/YYYY".
-constexpr int DateAsTextSize = 10;
 // The most arguments a call may have on every server the text is written for.
 constexpr int MostCallArguments = 100;
-
-ServerColumn typed(ServerColumn::Kind kind, int size = 0)
-{
-    ServerColumn c;
-    c.kind = kind;
-    if (kind == Number) {
-        c.precision = 0;
-        c.scale = ServerColumn::FloatingScale;
-    }
-    c.size = size;
-    return c;
-}
 
 // The text of an ORDER BY item that SQLite takes for a select-list position: a number under any
 // chain of signs ("+7" is position 7 there). Such an item is checked as a position.
@@ -46,50 +32,11 @@ std::optional<QString> positionText(const SqlExpr& e)
     return inner;
 }
 
-int textSize(const ServerColumn& c)
-{
-    switch (c.kind) {
-    case ServerColumn::Kind::Number: return NumberAsTextSize;
-    case ServerColumn::Kind::Date: return DateAsTextSize;
-    case ServerColumn::Kind::Text: break;
-    }
-    return c.size;
-}
-
 QString quoted(const QString& name)
 {
     QString n = name;
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
-QString literal(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
-QString call(const QString& name, const QStringList& args)
-{
-    return name + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-QString call(const char* name, const QStringList& args)
-{
-    return call(QString::fromLatin1(name), args);
-}
-
-// The result of a function of the table; "first" is the type of its first argument.
-ServerColumn resultType(const SubstituteFunctions::Function& f, const ServerColumn& first)
-{
-    switch (f.result) {
-    case SubstituteFunctions::Result::Number: return typed(Number, f.size);
-    case SubstituteFunctions::Result::Text: return typed(Text, f.size);
-    case SubstituteFunctions::Result::Date: return typed(Date, f.size);
-    case SubstituteFunctions::Result::FirstArgument: break;
-    }
-    return first;
 }
 
 void flattenAnd(const SqlExpr* e, std::vector<const SqlExpr*>& out)
@@ -124,23 +71,6 @@ bool hasAggregate(const SqlExpr& e)
     return std::any_of(e.args.begin(), e.args.end(), [](const SqlExprPtr& a) { return hasAggregate(*a); });
 }
 
-// The arguments of text functions, to which Oracle hands a number or a date as text.
-bool textArgument(SubstituteFunctions::Id id, int i)
-{
-    using Id = SubstituteFunctions::Id;
-    switch (id) {
-    case Id::Upper:
-    case Id::Lower:
-    case Id::Replace:
-    case Id::Length:
-    case Id::Instr: return true;
-    case Id::Substr: return i == 0;
-    case Id::Lpad:
-    case Id::Rpad: return i != 1;
-    default: return false;
-    }
-}
-
 bool isRownum(const SqlExpr& e)
 {
     return e.kind == SqlExpr::Kind::Column && e.parts.size() == 1 && e.parts[0] == QLatin1String("ROWNUM");
@@ -148,18 +78,11 @@ bool isRownum(const SqlExpr& e)
 
 } // namespace
 
-OracleTranslator::OracleTranslator(const OracleCatalog& catalog, const QString& sourceText, Target target)
+OracleTranslator::OracleTranslator(const OracleCatalog& catalog, const QString& sourceText, const ServerForms& forms)
     : m_catalog(catalog)
     , m_source(sourceText)
-    , m_target(target)
+    , m_forms(forms)
 {
-}
-
-QString OracleTranslator::functionCall(Target target, SubstituteFunctions::Id id, const QStringList& args)
-{
-    if (target == Target::Postgres)
-        return PostgresForms::call(id, args);
-    return ::call(SubstituteFunctions::get(id).sqliteName, args);
 }
 
 void OracleTranslator::unsupported(const QString& construct)
@@ -205,7 +128,7 @@ OracleTranslator::Translation OracleTranslator::translateCall(const SqlCall& c)
     for (const SqlExprPtr& a : c.args)
         args << expr(*a, scope).sql;
     Translation t;
-    t.sql = QStringLiteral("SELECT ") + PostgresForms::serverName(c.name) + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+    t.sql = QStringLiteral("SELECT ") + m_forms.procedureCall(c.name, args);
     t.bindNames = m_binds;
     t.usesServerObjects = true;
     return t;
@@ -292,7 +215,7 @@ OracleTranslator::Source OracleTranslator::source(const SqlFromItem& item)
         }
     }
     if (bare == QLatin1String("DUAL") && (item.table.size() == 1 || item.table[0] == QLatin1String("SYS"))) {
-        ServerColumn dummy = typed(Text, 1);
+        ServerColumn dummy = Forms::typed(Text, 1);
         dummy.name = QStringLiteral("DUMMY");
         s.columns.push_back(dummy);
         s.fromSql = QStringLiteral("(SELECT 'X' AS \"DUMMY\") AS ") + quoted(s.emitAlias);
@@ -403,11 +326,10 @@ bool OracleTranslator::rownumLimit(const SqlExpr& c, const Scope& scope, QString
     if (bound.kind != SqlExpr::Kind::Number && bound.kind != SqlExpr::Kind::Bind)
         unsupported(QStringLiteral("ROWNUM compared with anything but a number or a parameter"));
     const QString n = expr(bound, scope).sql;
-    const QString greatest = m_target == Target::Postgres ? QStringLiteral("GREATEST") : QStringLiteral("max");
     if (op == QLatin1String("<="))
-        limit = QStringLiteral("%1(CAST(%2 AS INTEGER), 0)").arg(greatest, n);
+        limit = m_forms.greater(QStringLiteral("CAST(%1 AS INTEGER)").arg(n), QStringLiteral("0"));
     else if (op == QLatin1String("<"))
-        limit = QStringLiteral("%1(CAST(%2 AS INTEGER) - 1, 0)").arg(greatest, functionCall(m_target, SubstituteFunctions::Id::Ceil, {n}));
+        limit = m_forms.greater(QStringLiteral("CAST(%1 AS INTEGER) - 1").arg(m_forms.call(OracleFunctions::Id::Ceil, {n})), QStringLiteral("0"));
     else if (op == QLatin1String("="))
         limit = QStringLiteral("CASE WHEN %1 = 1 THEN 1 ELSE 0 END").arg(n); // ROWNUM = n > 1 is never true
     else
@@ -472,9 +394,7 @@ QString OracleTranslator::fromClause(const SqlSelect& s, Scope& scope, QStringLi
     // Old-style outer joins: the inner sources first, then each optional source as a LEFT JOIN
     // once every optional source its conditions read has been joined.
     std::vector<size_t> pending;
-    // PostgreSQL lets a join's ON clause read only the sources joined before it, not the other
-    // items of a comma list: the inner sources are joined explicitly.
-    const QString innerJoin = m_target == Target::Postgres ? QStringLiteral(" CROSS JOIN ") : QStringLiteral(", ");
+    const QString innerJoin = m_forms.innerJoin();
     for (size_t i = 0; i < scope.sources.size(); ++i) {
         if (!outerJoined[i])
             from += (from.isEmpty() ? QString() : innerJoin) + scope.sources[i].fromSql;
@@ -605,9 +525,9 @@ QString OracleTranslator::orderItems(const std::vector<SqlOrderItem>& items, con
 QString OracleTranslator::binaryOrder(const Emitted& e) const
 {
     // A bare null has no type yet: a collation would make it text where a union needs a number.
-    if (m_target != Target::Postgres || e.type.kind != ServerColumn::Kind::Text || e.sql == QLatin1String("NULL"))
+    if (e.sql == QLatin1String("NULL"))
         return e.sql;
-    return QLatin1Char('(') + e.sql + QStringLiteral(") COLLATE \"C\"");
+    return m_forms.binaryOrder(e.sql, e.type.kind);
 }
 
 OracleTranslator::Emitted OracleTranslator::column(const SqlExpr& e, const Scope& scope)
@@ -621,24 +541,22 @@ OracleTranslator::Emitted OracleTranslator::column(const SqlExpr& e, const Scope
     const QString name = e.parts.join(QLatin1Char('.'));
     if (e.parts.size() == 1) {
         if (name == QLatin1String("SYSDATE"))
-            return callOf(SubstituteFunctions::Id::Sysdate, {});
+            return callOf(OracleFunctions::Id::Sysdate, {});
         if (name == QLatin1String("USER"))
-            return callOf(SubstituteFunctions::Id::User, {});
+            return callOf(OracleFunctions::Id::User, {});
         if (name == QLatin1String("ROWNUM"))
             unsupported(QStringLiteral("ROWNUM outside a WHERE condition of the form ROWNUM <= n"));
         if (name == QLatin1String("LEVEL"))
             unsupported(QStringLiteral("CONNECT BY (LEVEL)"));
         if (name == QLatin1String("ROWID")) {
             if (scope.sources.size() == 1 && !scope.sources[0].table.isEmpty())
-                return {m_target == Target::Postgres ? QStringLiteral("CAST(%1.ctid AS text)").arg(quoted(scope.sources[0].emitAlias))
-                                                     : quoted(scope.sources[0].emitAlias) + QStringLiteral(".rowid"),
-                        typed(Text, 18)};
+                return {m_forms.rowid(quoted(scope.sources[0].emitAlias)), Forms::typed(Text, 18)};
             unsupported(QStringLiteral("ROWID outside a query of one table"));
         }
     }
     // A server function without arguments may be written without parentheses.
-    const SubstituteFunctions::Function* f = SubstituteFunctions::find(name);
-    if (f && f->origin == SubstituteFunctions::Origin::Server && f->called.lowest == 0) {
+    const OracleFunctions::Function* f = OracleFunctions::find(name);
+    if (f && f->server && f->called.lowest == 0) {
         m_usesServer = true;
         return callOf(f->id, {});
     }
@@ -661,13 +579,8 @@ OracleTranslator::Emitted OracleTranslator::concat(const SqlExpr& e, const Scope
     int size = 0;
     for (const SqlExpr* o : operands) {
         Emitted x = expr(*o, scope);
-        size += o->kind == SqlExpr::Kind::Null ? 0 : textSize(x.type);
-        if (x.type.kind == Date)
-            args << functionCall(m_target, SubstituteFunctions::Id::ToCharDate, {x.sql, QStringLiteral("NULL")});
-        else if (x.type.kind == Number && m_target == Target::Postgres)
-            args << PostgresForms::numberText(x.sql);
-        else
-            args << x.sql;
+        size += o->kind == SqlExpr::Kind::Null ? 0 : Forms::textSize(x.type);
+        args << m_forms.concatOperand(x.sql, x.type.kind);
     }
     // SQLite takes at most 127 arguments in a call, PostgreSQL 100: a longer chain is written as
     // nested calls, each taking the text so far first (a null so far is skipped like any null).
@@ -678,9 +591,9 @@ OracleTranslator::Emitted OracleTranslator::concat(const SqlExpr& e, const Scope
             part << sql;
         while (part.size() < MostCallArguments && from < args.size())
             part << args[from++];
-        sql = functionCall(m_target, SubstituteFunctions::Id::Concat, part);
+        sql = m_forms.call(OracleFunctions::Id::Concat, part);
     }
-    return {sql, typed(Text, std::min(size, 4000))};
+    return {sql, Forms::typed(Text, std::min(size, 4000))};
 }
 
 OracleTranslator::Emitted OracleTranslator::binary(const SqlExpr& e, const Scope& scope)
@@ -709,23 +622,23 @@ OracleTranslator::Emitted OracleTranslator::chain(const SqlExpr& e, const Scope&
     QString sql = QLatin1Char('(') + expr(*left, scope).sql;
     for (auto right = rights.rbegin(); right != rights.rend(); ++right)
         sql += QLatin1Char(' ') + op + QLatin1Char(' ') + expr(**right, scope).sql;
-    return {sql + QLatin1Char(')'), typed(Number)};
+    return {sql + QLatin1Char(')'), Forms::typed(Number)};
 }
 
 OracleTranslator::Emitted OracleTranslator::arithmetic(const QString& op, const Emitted& a, const Emitted& b) const
 {
     if (op == QLatin1String("+") || op == QLatin1String("-")) {
         if (a.type.kind == Date && b.type.kind == Date && op == QLatin1String("-"))
-            return callOf(SubstituteFunctions::Id::DateDiff, {a.sql, b.sql});
+            return callOf(OracleFunctions::Id::DateDiff, {a.sql, b.sql});
         if (a.type.kind == Date)
-            return callOf(SubstituteFunctions::Id::DateAdd, {a.sql, op == QLatin1String("-") ? QStringLiteral("-(%1)").arg(b.sql) : b.sql});
+            return callOf(OracleFunctions::Id::DateAdd, {a.sql, op == QLatin1String("-") ? QStringLiteral("-(%1)").arg(b.sql) : b.sql});
         if (b.type.kind == Date && op == QLatin1String("+"))
-            return callOf(SubstituteFunctions::Id::DateAdd, {b.sql, a.sql});
+            return callOf(OracleFunctions::Id::DateAdd, {b.sql, a.sql});
     }
     if (op == QLatin1String("/"))
-        return callOf(SubstituteFunctions::Id::Div, {a.sql, b.sql});
+        return callOf(OracleFunctions::Id::Div, {a.sql, b.sql});
     // Arithmetic, or a comparison (whose value only conditions read).
-    return {QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')'), typed(Number)};
+    return {QLatin1Char('(') + a.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + b.sql + QLatin1Char(')'), Forms::typed(Number)};
 }
 
 // Every level of an expression passes through here: each kind has a function of its own, so
@@ -749,7 +662,7 @@ OracleTranslator::Emitted OracleTranslator::expr(const SqlExpr& e, const Scope& 
     case SqlExpr::Kind::Subquery: return subquery(e, scope);
     case SqlExpr::Kind::Between: return between(e, scope);
     case SqlExpr::Kind::IsNull: return isNull(e, scope);
-    case SqlExpr::Kind::Like: return m_target == Target::Postgres ? postgresLike(e, scope) : like(e, scope);
+    case SqlExpr::Kind::Like: return like(e, scope);
     case SqlExpr::Kind::Exists: return exists(e, scope);
     }
     unsupported(QStringLiteral("this expression"));
@@ -758,32 +671,28 @@ OracleTranslator::Emitted OracleTranslator::expr(const SqlExpr& e, const Scope& 
 OracleTranslator::Emitted OracleTranslator::value(const SqlExpr& e)
 {
     switch (e.kind) {
-    case SqlExpr::Kind::Number: return {e.text, typed(Number)};
+    case SqlExpr::Kind::Number: return {e.text, Forms::typed(Number)};
     case SqlExpr::Kind::String:
-        // Oracle has no empty text: '' is null.
-        if (m_target == Target::Postgres && e.text.isEmpty())
-            break;
-        return {literal(e.text), typed(Text, int(e.text.size()))};
+        return {m_forms.textLiteral(e.text), Forms::typed(Text, int(e.text.size()))};
     case SqlExpr::Kind::DateLiteral: {
         static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
         if (!form.match(e.text).hasMatch())
             throw DatabaseError(QStringLiteral("ORA-01861"), QStringLiteral("literal does not match format string"));
-        return {(m_target == Target::Postgres ? QStringLiteral("TIMESTAMP ") : QString()) + literal(e.text + QStringLiteral(" 00:00:00")),
-                typed(Date)};
+        return {m_forms.dateLiteral(e.text), Forms::typed(Date)};
     }
-    case SqlExpr::Kind::Bind: return {bind(e.text), typed(Text, 4000)};
+    case SqlExpr::Kind::Bind: return {bind(e.text), Forms::typed(Text, 4000)};
     default: break;
     }
-    return {QStringLiteral("NULL"), typed(Text, 0)};
+    return {QStringLiteral("NULL"), Forms::typed(Text, 0)};
 }
 
 OracleTranslator::Emitted OracleTranslator::unary(const SqlExpr& e, const Scope& scope)
 {
     const Emitted a = expr(*e.args[0], scope);
     if (e.text == QLatin1String("NOT"))
-        return {QStringLiteral("(NOT ") + a.sql + QLatin1Char(')'), typed(Number)};
+        return {QStringLiteral("(NOT ") + a.sql + QLatin1Char(')'), Forms::typed(Number)};
     if (e.text == QLatin1String("-"))
-        return {QStringLiteral("(-") + a.sql + QLatin1Char(')'), typed(Number)};
+        return {QStringLiteral("(-") + a.sql + QLatin1Char(')'), Forms::typed(Number)};
     return a;
 }
 
@@ -811,7 +720,7 @@ OracleTranslator::Emitted OracleTranslator::caseOf(const SqlExpr& e, const Scope
     if (e.hasElse)
         sql += QStringLiteral(" ELSE ") + result(*e.args.back());
     if (!typedYet)
-        type = typed(Text, 0);
+        type = Forms::typed(Text, 0);
     if (type.kind == Text)
         type.size = size;
     type.nullable = true;
@@ -825,7 +734,7 @@ OracleTranslator::Emitted OracleTranslator::inList(const SqlExpr& e, const Scope
         list << expr(*e.args[i], scope).sql;
     return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
                 + list.join(QStringLiteral(", ")) + QStringLiteral("))"),
-            typed(Number)};
+            Forms::typed(Number)};
 }
 
 // A subquery as a value, or as the list of IN: it gives one column.
@@ -838,7 +747,7 @@ OracleTranslator::Emitted OracleTranslator::subquery(const SqlExpr& e, const Sco
         throw DatabaseError(QStringLiteral("ORA-00913"), QStringLiteral("too many values"));
     if (e.kind == SqlExpr::Kind::InQuery)
         return {QLatin1Char('(') + left + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + q + QStringLiteral("))"),
-                typed(Number)};
+                Forms::typed(Number)};
     ServerColumn type = cols[0];
     type.nullable = true;
     return {QLatin1Char('(') + q + QLatin1Char(')'), type};
@@ -848,53 +757,41 @@ OracleTranslator::Emitted OracleTranslator::between(const SqlExpr& e, const Scop
 {
     return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
                 + expr(*e.args[1], scope).sql + QStringLiteral(" AND ") + expr(*e.args[2], scope).sql + QLatin1Char(')'),
-            typed(Number)};
+            Forms::typed(Number)};
 }
 
 OracleTranslator::Emitted OracleTranslator::isNull(const SqlExpr& e, const Scope& scope)
 {
     return {QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
-            typed(Number)};
+            Forms::typed(Number)};
 }
 
 OracleTranslator::Emitted OracleTranslator::like(const SqlExpr& e, const Scope& scope)
 {
-    QString sql = QLatin1Char('(') + expr(*e.args[0], scope).sql + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
-        + expr(*e.args[1], scope).sql;
-    if (e.args.size() > 2)
-        sql += QStringLiteral(" ESCAPE ") + expr(*e.args[2], scope).sql;
-    return {sql + QLatin1Char(')'), typed(Number)};
+    const Emitted value = expr(*e.args[0], scope);
+    const QString pattern = expr(*e.args[1], scope).sql;
+    const QString escape = e.args.size() > 2 ? expr(*e.args[2], scope).sql : QString();
+    return {m_forms.like(value.sql, value.type.kind, pattern, escape, e.negated), Forms::typed(Number)};
 }
 
 OracleTranslator::Emitted OracleTranslator::exists(const SqlExpr& e, const Scope& scope)
 {
     std::vector<ServerColumn> cols;
-    return {QStringLiteral("EXISTS (") + query(*e.query, &scope, cols) + QLatin1Char(')'), typed(Number)};
-}
-
-OracleTranslator::Emitted OracleTranslator::postgresLike(const SqlExpr& e, const Scope& scope)
-{
-    const Emitted value = expr(*e.args[0], scope);
-    QString text = value.sql;
-    if (value.type.kind == Number)
-        text = PostgresForms::numberText(text);
-    else if (value.type.kind == Date)
-        text = PostgresForms::dateText(text);
-    QString sql = QLatin1Char('(') + text + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + expr(*e.args[1], scope).sql
-        + QStringLiteral(" ESCAPE ") + (e.args.size() > 2 ? expr(*e.args[2], scope).sql : QStringLiteral("''"));
-    return {sql + QLatin1Char(')'), typed(Number)};
+    return {QStringLiteral("EXISTS (") + query(*e.query, &scope, cols) + QLatin1Char(')'), Forms::typed(Number)};
 }
 
 OracleTranslator::Emitted OracleTranslator::function(const SqlExpr& e, const Scope& scope)
 {
-    Call c{m_target, e, e.parts.join(QLatin1Char('.')), {}, {}};
+    Call c{m_forms, e, e.parts.join(QLatin1Char('.')), {}, {}};
     for (const SqlExprPtr& a : e.args) {
         c.args.push_back(expr(*a, scope));
         c.sql << c.args.back().sql;
     }
-    const SubstituteFunctions::Function* f = SubstituteFunctions::find(c.name);
-    if (f && f->origin == SubstituteFunctions::Origin::Server)
-        return tableCall(c, *f);
+    const OracleFunctions::Function* f = OracleFunctions::find(c.name);
+    if (f && f->server) {
+        m_usesServer = true;
+        return Forms::tableCall(c, *f);
+    }
     if (e.parts.size() != 1)
         invalidIdentifier(c.name);
     if (isAggregate(c.name) || isRanking(c.name))
@@ -902,65 +799,27 @@ OracleTranslator::Emitted OracleTranslator::function(const SqlExpr& e, const Sco
     if (e.hasOver)
         unsupported(QStringLiteral("%1 as an analytic function").arg(c.name));
     if (e.distinct || e.starArg)
-        wrongArgumentCount(c);
-    if (const Form translate = form(c.name))
+        Forms::wrongArgumentCount(c);
+    if (const Forms::Form translate = Forms::form(c.name))
         return translate(c);
     if (f)
-        return tableCall(c, *f);
+        return Forms::tableCall(c, *f);
     invalidIdentifier(quoted(c.name));
 }
 
-void OracleTranslator::wrongArgumentCount(const Call& c)
-{
-    throw DatabaseError(QStringLiteral("ORA-00909"), QStringLiteral("invalid number of arguments for %1").arg(c.name));
-}
-
-void OracleTranslator::needs(const Call& c, int lowest, int highest)
-{
-    if (c.count() < lowest || c.count() > highest || c.e.starArg)
-        wrongArgumentCount(c);
-}
-
-OracleTranslator::Emitted OracleTranslator::callOf(Target target, SubstituteFunctions::Id id, const QStringList& args)
-{
-    return {functionCall(target, id, args), resultType(SubstituteFunctions::get(id), ServerColumn())};
-}
-
-// A plain call of the SQLite function of a row of the table.
-OracleTranslator::Emitted OracleTranslator::tableCall(const Call& c, const SubstituteFunctions::Function& f)
-{
-    needs(c, f.called.lowest, f.called.highest);
-    if (f.origin == SubstituteFunctions::Origin::Server)
-        m_usesServer = true;
-    ServerColumn type = resultType(f, c.args.empty() ? ServerColumn() : c.args[0].type);
-    type.nullable = true;
-    // SQLite's max() and min() of one argument are the aggregates.
-    if (c.count() == 1 && (f.id == SubstituteFunctions::Id::Greatest || f.id == SubstituteFunctions::Id::Least))
-        return {c.sql[0], type};
-    if (c.target == Target::Postgres) {
-        // Oracle makes text of a number or a date where a text function wants it.
-        QStringList args = c.sql;
-        for (int i = 0; i < c.count(); ++i) {
-            if (!textArgument(f.id, i))
-                continue;
-            if (c.args[size_t(i)].type.kind == Number)
-                args[i] = PostgresForms::numberText(args[i]);
-            else if (c.args[size_t(i)].type.kind == Date)
-                args[i] = PostgresForms::dateText(args[i]);
-        }
-        return {functionCall(c.target, f.id, args), type};
-    }
-    return {functionCall(c.target, f.id, c.sql), type};
-}
-
 // Aggregates and ranking functions keep their SQLite spelling, with DISTINCT, "*" and OVER (...).
+OracleTranslator::Emitted OracleTranslator::callOf(OracleFunctions::Id id, const QStringList& args) const
+{
+    return Forms::callOf(m_forms, id, args);
+}
+
 OracleTranslator::Emitted OracleTranslator::aggregate(const Call& c, const Scope& scope)
 {
     const SqlExpr& e = c.e;
     if (isRanking(c.name) && (!e.hasOver || c.count() != 0))
-        wrongArgumentCount(c);
+        Forms::wrongArgumentCount(c);
     if (isAggregate(c.name) && !(c.count() == 1 || (e.starArg && c.name == QLatin1String("COUNT"))))
-        wrongArgumentCount(c);
+        Forms::wrongArgumentCount(c);
     QString text = c.name.toLower() + QLatin1Char('(') + (e.distinct ? QStringLiteral("DISTINCT ") : QString())
         + (e.starArg ? QStringLiteral("*") : c.sql.join(QStringLiteral(", "))) + QLatin1Char(')');
     if (e.hasOver) {
@@ -975,158 +834,8 @@ OracleTranslator::Emitted OracleTranslator::aggregate(const Call& c, const Scope
             window << QStringLiteral("ORDER BY ") + orderItems(e.overOrder, &scope, {});
         text += QStringLiteral(" OVER (") + window.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
-    ServerColumn type = (c.name == QLatin1String("MIN") || c.name == QLatin1String("MAX")) ? c.args[0].type : typed(Number);
+    ServerColumn type = (c.name == QLatin1String("MIN") || c.name == QLatin1String("MAX")) ? c.args[0].type : Forms::typed(Number);
     type.nullable = true;
     return {text, type};
 }
 
-OracleTranslator::Form OracleTranslator::form(const QString& name)
-{
-    static const std::pair<const char*, Form> forms[] = {
-        {"NVL", &nvl},         {"NVL2", &nvl2},       {"COALESCE", &coalesce}, {"DECODE", &decode},
-        {"TO_CHAR", &toChar},  {"TO_DATE", &toDate},  {"TRUNC", &trunc},       {"ROUND", &round},
-        {"TRIM", &trim},       {"LTRIM", &trim},      {"RTRIM", &trim},
-    };
-    for (const auto& f : forms) {
-        if (name == QLatin1String(f.first))
-            return f.second;
-    }
-    return nullptr;
-}
-
-// The type of the first argument from "from" on, every "step", that is not a literal null.
-ServerColumn OracleTranslator::firstNonNullType(const Call& c, size_t from, size_t step)
-{
-    for (size_t i = from; i < c.args.size(); i += step) {
-        if (c.e.args[i]->kind != SqlExpr::Kind::Null)
-            return c.args[i].type;
-    }
-    return typed(Text, 0);
-}
-
-// A text result is as long as the longest of those arguments.
-ServerColumn OracleTranslator::widestText(const Call& c, ServerColumn type, size_t from, size_t step)
-{
-    if (type.kind == Text) {
-        int size = 0;
-        for (size_t i = from; i < c.args.size(); i += step)
-            size = std::max(size, textSize(c.args[i].type));
-        type.size = size;
-    }
-    type.nullable = true;
-    return type;
-}
-
-OracleTranslator::Emitted OracleTranslator::nvl(const Call& c)
-{
-    needs(c, 2, 2);
-    return {call(c.target == Target::Postgres ? "coalesce" : "ifnull", c.sql), widestText(c, firstNonNullType(c, 0, 1), 0, 1)};
-}
-
-OracleTranslator::Emitted OracleTranslator::nvl2(const Call& c)
-{
-    needs(c, 3, 3);
-    return {QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(c.sql[0], c.sql[1], c.sql[2]),
-            widestText(c, firstNonNullType(c, 1, 1), 1, 1)};
-}
-
-OracleTranslator::Emitted OracleTranslator::coalesce(const Call& c)
-{
-    needs(c, 1, 255);
-    return {c.count() == 1 ? c.sql[0] : call("coalesce", c.sql), widestText(c, firstNonNullType(c, 0, 1), 0, 1)};
-}
-
-OracleTranslator::Emitted OracleTranslator::decode(const Call& c)
-{
-    const int argc = c.count();
-    if (argc < 3)
-        wrongArgumentCount(c);
-    // Like Oracle, DECODE finds a null search value for a null expression.
-    QString text = QStringLiteral("CASE");
-    int i = 1;
-    for (; i + 1 < argc; i += 2)
-        text += QStringLiteral(" WHEN %1 %2 %3 THEN %4")
-                    .arg(c.sql[0], c.target == Target::Postgres ? QStringLiteral("IS NOT DISTINCT FROM") : QStringLiteral("IS"), c.sql[i],
-                         c.sql[i + 1]);
-    if (i < argc)
-        text += QStringLiteral(" ELSE ") + c.sql[i];
-    // The result takes the type of the first result that is not null, and the length of the longest.
-    std::vector<size_t> results;
-    for (int r = 2; r < argc; r += 2)
-        results.push_back(size_t(r));
-    if (argc % 2 == 0)
-        results.push_back(size_t(argc) - 1);
-    ServerColumn type = typed(Text, 0);
-    for (size_t r : results) {
-        if (c.e.args[r]->kind != SqlExpr::Kind::Null) {
-            type = c.args[r].type;
-            break;
-        }
-    }
-    if (type.kind == Text) {
-        type.size = 0;
-        for (size_t r : results)
-            type.size = std::max(type.size, textSize(c.args[r].type));
-    }
-    type.nullable = true;
-    return {text + QStringLiteral(" END"), type};
-}
-
-// TO_CHAR picks the function for the type of its value; a literal mask gives the length.
-OracleTranslator::Emitted OracleTranslator::toChar(const Call& c)
-{
-    needs(c, 1, 2);
-    const ServerColumn& value = c.args[0].type;
-    const QString format = c.count() == 2 ? c.sql[1] : QStringLiteral("NULL");
-    int size = 0;
-    if (c.count() == 2 && c.e.args[1]->kind == SqlExpr::Kind::String) {
-        QString mask = c.e.args[1]->text;
-        mask.remove(QRegularExpression(QStringLiteral("(?i)fm")));
-        size = int(mask.size()) + (value.kind == Number ? 1 : 0);
-    } else {
-        size = textSize(value);
-    }
-    ServerColumn type = typed(Text, size);
-    type.nullable = true;
-    const SubstituteFunctions::Id id = value.kind == Number ? SubstituteFunctions::Id::ToCharNumber
-        : value.kind == Date                                ? SubstituteFunctions::Id::ToCharDate
-                                                            : SubstituteFunctions::Id::ToChar;
-    return {functionCall(c.target, id, {c.sql[0], format}), type};
-}
-
-OracleTranslator::Emitted OracleTranslator::toDate(const Call& c)
-{
-    needs(c, 1, 2);
-    return callOf(c.target, SubstituteFunctions::Id::ToDate, {c.sql[0], c.count() == 2 ? c.sql[1] : QStringLiteral("NULL")});
-}
-
-OracleTranslator::Emitted OracleTranslator::trunc(const Call& c)
-{
-    needs(c, 1, 2);
-    const QString second = c.count() == 2 ? c.sql[1] : QStringLiteral("NULL");
-    if (c.args[0].type.kind == Date)
-        return callOf(c.target, SubstituteFunctions::Id::TruncDate, {c.sql[0], second});
-    return callOf(c.target, SubstituteFunctions::Id::TruncNumber, {c.sql[0], second});
-}
-
-OracleTranslator::Emitted OracleTranslator::round(const Call& c)
-{
-    needs(c, 1, 2);
-    if (c.args[0].type.kind == Date)
-        unsupported(QStringLiteral("ROUND of a date"));
-    const QString places = c.count() == 2 ? c.sql[1] : QStringLiteral("0");
-    if (c.target == Target::Postgres)
-        return {QStringLiteral("round(CAST(%1 AS numeric), CAST(%2 AS integer))").arg(c.sql[0], places), typed(Number)};
-    return {call("round", {c.sql[0], places}), typed(Number)};
-}
-
-// TRIM, LTRIM and RTRIM: SQLite's functions of the same name.
-OracleTranslator::Emitted OracleTranslator::trim(const Call& c)
-{
-    const bool both = c.name == QLatin1String("TRIM");
-    needs(c, 1, both ? 1 : 2);
-    ServerColumn type = c.args[0].type;
-    type.nullable = true;
-    // A trimmed text that ends up empty is null, as Oracle has no empty string.
-    return {QStringLiteral("nullif(%1, '')").arg(call(c.name.toLower(), c.sql)), type};
-}
