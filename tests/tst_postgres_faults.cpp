@@ -12,6 +12,7 @@
 #include "ConnectionParams.h"
 #include "DatabaseError.h"
 #include "DeploymentSettings.h"
+#include "LoadedModule.h"
 #include "DriverRegistry.h"
 #include "Emulation.h"
 #include "ErrorOf.h"
@@ -178,6 +179,7 @@ class PostgresFaultsTest : public QObject
 
 private:
     std::unique_ptr<ScopedInteraction> m_ui;
+    std::unique_ptr<LoadedModule> m_module;
     std::unique_ptr<Dba> m_dba;
     QTemporaryDir m_dir;
     QString m_settings; // the demo's settings with short timeouts
@@ -254,17 +256,15 @@ private Q_SLOTS:
     {
         m_ui = std::make_unique<ScopedInteraction>();
         beforeStatement() = nullptr;
-        PreEmbarqueModule::load();
-        Global_Library->DBXConnection->setDriverName(QStringLiteral("watched"));
-        const QByteArray text = readFile(pgDir() + QStringLiteral("/demo/connect.txt")).toLocal8Bit();
-        PreEmbarqueModule::synchronise(text.constData());
+        m_module = std::make_unique<LoadedModule>(readFile(pgDir() + QStringLiteral("/demo/connect.txt")).toLocal8Bit(),
+                                                  QStringLiteral("watched"));
         QCOMPARE(QString::fromLocal8Bit(PreEmbarqueModule::lastError()), QString());
     }
 
     void cleanup()
     {
         beforeStatement() = nullptr;
-        PreEmbarqueModule::unload();
+        m_module.reset();
         m_ui.reset();
     }
 

@@ -7,6 +7,7 @@
 #include "DBLookupComboBox.h"
 #include "DateEdit.h"
 #include "DeploymentSettings.h"
+#include "LoadedModule.h"
 #include "OffscreenPlatform.h"
 #include "Person.h"
 #include "PostgresAdmin.h"
@@ -66,6 +67,7 @@ class PostgresRightsTest : public QObject
 
 private:
     std::unique_ptr<ScopedInteraction> m_ui;
+    std::unique_ptr<LoadedModule> m_module;
     std::unique_ptr<PostgresAdmin> m_dba;
 
     QStringList errors() const { return m_ui->texts(ScopedInteraction::Box::Error); }
@@ -84,14 +86,13 @@ private Q_SLOTS:
     void init()
     {
         m_ui = std::make_unique<ScopedInteraction>();
-        PreEmbarqueModule::load();
-        PreEmbarqueModule::synchronise(connectText(QStringLiteral("1")).constData());
+        m_module = std::make_unique<LoadedModule>(connectText(QStringLiteral("1")));
         QCOMPARE(QString::fromLocal8Bit(PreEmbarqueModule::lastError()), QString());
     }
 
     void cleanup()
     {
-        PreEmbarqueModule::unload();
+        m_module.reset();
         m_ui.reset();
     }
 
