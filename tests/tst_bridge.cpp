@@ -66,6 +66,7 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         QTest::newRow("LIKE is case-sensitive") << "select count(*) from tarvo_pec.destino_abate where descricao like 'CH%'" << none << "1";
         QTest::newRow("lower-case pattern finds no upper-case text") << "select count(*) from tarvo_pec.destino_abate where descricao like 'ch%'" << none << "0";
         QTest::newRow("LIKE with underscore and escape") << "select descricao from tarvo_pec.destino_abate where descricao like 'H_NG\\ %' escape '\\'" << none << "HONG KONG";
+        QTest::newRow("HAVING without GROUP BY: one group") << "select count(*) from tarvo_fis.empresa where codigo_empresa = 0 having count(*) = 0" << none << "0";
         QTest::newRow("'' is null") << "select nvl('', 'vazio'), decode('', null, 'nulo', 'texto') from dual" << none << "vazio|nulo";
         QTest::newRow("concatenation skips nulls") << "select 'SIF ' || sif, cidade || '-' || uf from tarvo_fis.empresa where codigo_empresa = 2" << none << "SIF |DOURADOS-";
         QTest::newRow("concatenation of nulls is null") << "select null || '' from dual" << none << "~";
@@ -163,6 +164,7 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
         QTest::newRow("parameter left unbound") << "select 1 from dual where 1 = :nada" << "ORA-01008" << "nada";
         QTest::newRow("invalid number") << "select to_number('abc') from dual" << "ORA-01722" << "";
         QTest::newRow("unknown procedure") << "BEGIN TARVO.NAO_EXISTE; END;" << "ORA-06550" << "TARVO.NAO_EXISTE";
+        QTest::newRow("HAVING without GROUP BY or aggregate") << "select 1 from dual having 1 = 1" << "ORA-03001" << "HAVING";
         QTest::newRow("ROWNUM in a grouped query") << "select count(*) from tarvo_fis.empresa where rownum <= 1" << "ORA-03001" << "ROWNUM";
         QTest::newRow("ORDER BY a signed position past the list") << "select 1, 2 from dual order by +3" << "ORA-01785" << "";
         QTest::newRow("a number with two points") << "select -123..5 from dual" << "ORA-00900" << "FROM expected";

@@ -476,8 +476,12 @@ QString OracleTranslator::select(const SqlSelect& s, const Scope* parent, std::v
             group << expr(*g, scope).sql;
         sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
     }
-    if (s.having)
+    if (s.having) {
+        if (s.groupBy.empty() && !m_forms.havingMakesOneGroup()
+            && std::none_of(s.items.begin(), s.items.end(), [](const SqlSelectItem& i) { return hasAggregate(*i.expr); }))
+            unsupported(QStringLiteral("HAVING without GROUP BY in a query with no aggregate among its values"));
         sql += QStringLiteral(" HAVING ") + expr(*s.having, scope).sql;
+    }
     if (orderBy && !orderBy->empty())
         sql += QStringLiteral(" ORDER BY ") + orderItems(*orderBy, &scope, columns);
     if (!limit.isEmpty()) {

@@ -205,6 +205,11 @@ QString PostgresForms::innerJoin() const
     return QStringLiteral(" CROSS JOIN ");
 }
 
+bool PostgresForms::havingMakesOneGroup() const
+{
+    return true;
+}
+
 QString PostgresForms::binaryOrder(const QString& sql, ServerColumn::Kind kind) const
 {
     if (kind != ServerColumn::Kind::Text)

@@ -40,5 +40,6 @@ public:
     QString innerJoin() const override;
     // Text byte by byte, as Oracle's binary sort and SQLite do, whatever collation the database
     // was created with.
+    bool havingMakesOneGroup() const override;
     QString binaryOrder(const QString& sql, ServerColumn::Kind kind) const override;
 };

@@ -42,6 +42,9 @@ public:
     virtual QString rowid(const QString& quotedAlias) const = 0;
     // What joins the inner sources of a query whose optional sources are joined after them.
     virtual QString innerJoin() const = 0;
+    // Whether a query with HAVING, no GROUP BY and no aggregate among its values is one group,
+    // as in Oracle; where the server refuses such a query, the translator refuses it first.
+    virtual bool havingMakesOneGroup() const = 0;
     // A value the statement yields or sorts by, written to order as Oracle's binary sort does.
     virtual QString binaryOrder(const QString& sql, ServerColumn::Kind kind) const = 0;
 };

@@ -122,6 +122,12 @@ QString SqliteForms::innerJoin() const
     return QStringLiteral(", ");
 }
 
+bool SqliteForms::havingMakesOneGroup() const
+{
+    // SQLite counts a query as grouped only by an aggregate among its values.
+    return false;
+}
+
 // SQLite compares text byte by byte already.
 QString SqliteForms::binaryOrder(const QString& sql, ServerColumn::Kind) const
 {

@@ -25,5 +25,6 @@ public:
     QString greater(const QString& a, const QString& b) const override;
     QString rowid(const QString& quotedAlias) const override;
     QString innerJoin() const override;
+    bool havingMakesOneGroup() const override;
     QString binaryOrder(const QString& sql, ServerColumn::Kind kind) const override;
 };
