@@ -52,6 +52,7 @@ qint64 directRun(const QString& databaseFile, const QString& sql, int* rows)
     const SqlStatement statement = SqlParser::parse(sql);
     OracleTranslator translator(catalog, sql);
     const OracleTranslator::Translation t = translator.translateQuery(*statement.query);
+    if (qEnvironmentVariableIsSet("SHOWSQL")) { std::printf("%s\n", qPrintable(t.sql)); std::exit(0); }
 
     QElapsedTimer timer;
     timer.start();
