@@ -61,7 +61,9 @@ const char* const destinoSql =
 // group, and a large day (200,000 boxes, under 200 groups) spent its time there. A group's
 // traceability code is worked out once, from the group's own columns. The totals of a product
 // are the same for every type, so they are summed over the groups before the types multiply
-// them; as before, over every destination, ahead of the destination filter. The types are
+// them; as before, over every destination, ahead of the destination filter. The group's keys
+// that tell groups apart come first, the company's (one company per report) last: the boxes are
+// sorted by them. The types are
 // joined by UNION, not UNION ALL: the ten rows differ anyway, and the substitute's SQLite pulls a
 // UNION ALL list up into the query around it, one copy of that query per type, each grouping the
 // boxes again; a UNION list stays a list of ten rows, on every server.
@@ -98,10 +100,11 @@ const char* const relatorioSql =
     FONTES "\n"
     CONDICOES
     FILTRO_PEDIDO
-    "                 group by emp.razao_social, emp.cidade, emp.uf, emp.sif, emp.codigo_empresa, pr.sequencial_produto,\n"
-    "                          pr.descricao, pr.especie_volume, NVL(L.data_impressa, nvl(it.data_etiqueta,il.data_producao)),\n"
-    "                          it.rastreabilidade, nvl(ov.id_destino_abate, ip.id_destino_abate), pr.tipo_classificacao,\n"
-    "                          it.codigo_empresa, l.producao, l.codigo_sif, nvl(l.data_abate,l.data_producao)) g,\n"
+    "                 group by pr.sequencial_produto, NVL(L.data_impressa, nvl(it.data_etiqueta,il.data_producao)),\n"
+    "                          nvl(ov.id_destino_abate, ip.id_destino_abate), l.producao, l.codigo_sif,\n"
+    "                          nvl(l.data_abate,l.data_producao), it.codigo_empresa, it.rastreabilidade, pr.descricao,\n"
+    "                          pr.especie_volume, pr.tipo_classificacao, emp.codigo_empresa, emp.razao_social, emp.cidade,\n"
+    "                          emp.uf, emp.sif) g,\n"
     "               (select 1 tipo, 'Escala de Abate' descricao_tipo from dual union\n"
     "                select 2 tipo, 'Relatório de Abate' descricao_tipo from dual union\n"
     "                select 3 tipo, 'Sintese de Abate' descricao_tipo from dual union\n"
@@ -131,8 +134,8 @@ const char* const codigosSql =
     CONDICOES
     "        and pr.sequencial_produto = :sequencial_produto\n"
     FILTRO_PEDIDO
-    "      group by pr.tipo_classificacao, l.producao, emp.codigo_empresa, l.codigo_sif, nvl(l.data_abate,l.data_producao),\n"
-    "               it.codigo_empresa, it.rastreabilidade, nvl(ov.id_destino_abate, ip.id_destino_abate)\n"
+    "      group by nvl(l.data_abate,l.data_producao), l.codigo_sif, it.rastreabilidade, it.codigo_empresa,\n"
+    "               nvl(ov.id_destino_abate, ip.id_destino_abate), l.producao, pr.tipo_classificacao, emp.codigo_empresa\n"
     "       ) v\n"
     " WHERE v.id_destino_abate = decode(:id_destino_abate, 0, v.id_destino_abate, :id_destino_abate)\n"
     " ORDER BY v.codigo_rastreabilidade";
