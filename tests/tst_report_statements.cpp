@@ -7,6 +7,7 @@
 
 #include "Connection.h"
 #include "ConnectionParams.h"
+#include "DatabaseError.h"
 #include "DeploymentSettings.h"
 #include "PostgresAdmin.h"
 #include "PostgresServer.h"
@@ -217,16 +218,21 @@ QString render(const QVariant& v)
     return SubstituteFixture::render(v);
 }
 
+// The rows, or the server's error as the only line.
 QStringList rowsOf(Connection& connection, const QString& sql, const BindList& binds)
 {
-    std::unique_ptr<DriverCursor> cursor = connection.execute(sql, binds);
     QStringList lines;
-    std::vector<QVariant> row;
-    while (cursor && cursor->fetch(row)) {
-        QStringList fields;
-        for (const QVariant& v : row)
-            fields << render(v);
-        lines << fields.join(QLatin1Char('|'));
+    try {
+        std::unique_ptr<DriverCursor> cursor = connection.execute(sql, binds);
+        std::vector<QVariant> row;
+        while (cursor && cursor->fetch(row)) {
+            QStringList fields;
+            for (const QVariant& v : row)
+                fields << render(v);
+            lines << fields.join(QLatin1Char('|'));
+        }
+    } catch (const DatabaseError& e) {
+        return {QStringLiteral("error: ") + e.text()};
     }
     return lines;
 }
