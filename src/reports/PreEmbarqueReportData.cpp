@@ -61,12 +61,12 @@ const char* const destinoSql =
 // group, and a large day (200,000 boxes, under 200 groups) spent its time there. A group's
 // traceability code is worked out once, from the group's own columns. The totals of a product
 // are the same for every type, so they are summed over the groups before the types multiply
-// them; as before, over every destination, ahead of the destination filter. The group's keys
-// that tell groups apart come first, the company's (one company per report) last: the boxes are
-// sorted by them. The types are
-// joined by UNION, not UNION ALL: the ten rows differ anyway, and the substitute's SQLite pulls a
-// UNION ALL list up into the query around it, one copy of that query per type, each grouping the
-// boxes again; a UNION list stays a list of ten rows, on every server.
+// them; as before, over every destination, ahead of the destination filter.
+// The keys that tell groups apart come first in GROUP BY, the company's (one company per report)
+// last: the boxes are sorted by them.
+// The types are joined by UNION, not UNION ALL: the ten rows differ anyway, and the substitute's
+// SQLite pulls a UNION ALL list up into the query around it, one copy of that query per type,
+// each grouping the boxes again; a UNION list stays a list of ten rows, on every server.
 const char* const relatorioSql =
     "SELECT /*PRG#8466*/ v.*, dt.descricao titulo_relatorio, user usuario\n"
     "  FROM (select tipo_relatorio.tipo,\n"
