@@ -8,7 +8,8 @@
 // scripts/pg-server.sh started with --boxes N --date 2024-03-05. The module's dataset chain reads
 // the day from the server (statement bridge, driver session, dataset chain) next to a statement
 // written by hand in PostgreSQL's own dialect for the same rows, read through QPSQL with every
-// value taken.
+// value taken: once as the superuser, whom row-level security does not hold, and once as the demo
+// login with the ERP's role, held by the companies' policies as the module is.
 //
 // The hand-written statements are the floor for this work: they group the day's boxes once, work
 // a traceability code out once per group, and only then repeat the groups for the ten report
@@ -31,8 +32,10 @@
 #include "UtcDateTime.h"
 
 #include "ConnectionParams.h"
+#include "DeploymentSettings.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
@@ -249,7 +252,7 @@ SELECT t.tipo, t.descricao_tipo, emp."RAZAO_SOCIAL", concat(emp."CIDADE", '-', e
 )SQL";
 
 // The rows compared on PostgreSQL: all but the last, the login's name (the hand-written statement
-// runs as the superuser).
+// also runs as the superuser).
 constexpr int ComparedOnPostgres = 16;
 
 ConnectionParams readText(const QString& path)
@@ -260,29 +263,66 @@ ConnectionParams readText(const QString& path)
     return ConnectionParams::parse(QString::fromLocal8Bit(file.readAll()));
 }
 
-// The hand-written statement through QPSQL as the superuser, every value of every row read. The
-// rights' row-level security does not hold the superuser: the figure is the day's work without it.
-qint64 handWrittenRun(const QString& pgDir, QStringList* rows)
+// Runs a statement on a QPSQL connection, or stops the bench with the server's words.
+void runOrStop(QSqlDatabase& db, const QString& sql, QSqlQuery* query = nullptr)
 {
-    const ConnectionParams admin = readText(pgDir + QStringLiteral("/admin.txt"));
-    const QString server = admin.value(QStringLiteral("SERVER NAME"));
+    QSqlQuery local(db);
+    QSqlQuery& q = query ? *query : local;
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql.left(60)), qPrintable(q.lastError().text()));
+}
+
+// Takes the ERP's role on a QPSQL session of the demo login, as the module's driver does: the
+// server's challenge, the key masked with it, the membership enabled, taken and ended in one
+// transaction.
+void takeRole(QSqlDatabase& db)
+{
+    const QString role = QStringLiteral("TARVO_USER");
+    QSqlQuery challenge(db);
+    runOrStop(db, QStringLiteral("SELECT salt, nonce FROM oracle_bridge.role_challenge('%1')").arg(role), &challenge);
+    if (!challenge.next())
+        qFatal("no role challenge");
+    const auto sha256 = [](const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256); };
+    const QByteArray key = sha256((challenge.value(0).toString() + DeploymentSettings::load().rolePassword()).toUtf8());
+    const QByteArray mask = sha256(challenge.value(1).toString().toUtf8() + sha256(key));
+    QByteArray proof = key;
+    for (int i = 0; i < proof.size(); ++i)
+        proof[i] = static_cast<char>(key[i] ^ mask[i]);
+    db.transaction();
+    runOrStop(db, QStringLiteral("SELECT oracle_bridge.enable_role('%1', '%2')").arg(role, QString::fromLatin1(proof.toHex())));
+    runOrStop(db, QStringLiteral("SET ROLE \"%1\"").arg(role));
+    runOrStop(db, QStringLiteral("SELECT oracle_bridge.end_enable_role('%1')").arg(role));
+    db.commit();
+}
+
+// Who runs the hand-written statement: the superuser, whom the companies' row-level security does
+// not hold (the day's work alone), or the demo login with the ERP's role, held by it as the
+// module's session is.
+enum class RunAs { Superuser, DemoLogin };
+
+// The hand-written statement through QPSQL, every value of every row read.
+qint64 handWrittenRun(const QString& pgDir, RunAs runAs, QStringList* rows)
+{
+    const ConnectionParams login = readText(pgDir + (runAs == RunAs::Superuser ? QStringLiteral("/admin.txt") : QStringLiteral("/demo/connect.txt")));
+    const QString server = login.value(QStringLiteral("SERVER NAME"));
     qint64 ms = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("hand"));
         db.setHostName(server.mid(2).section(QLatin1Char(':'), 0, 0));
         db.setPort(server.section(QLatin1Char(':'), 1).section(QLatin1Char('/'), 0, 0).toInt());
         db.setDatabaseName(server.section(QLatin1Char('/'), -1));
-        db.setUserName(admin.value(QStringLiteral("USER NAME")));
-        db.setPassword(admin.value(QStringLiteral("PASSWORD")));
+        db.setUserName(login.value(QStringLiteral("USER NAME")));
+        db.setPassword(login.value(QStringLiteral("PASSWORD")));
         if (!db.open())
             qFatal("%s", qPrintable(db.lastError().text()));
+        if (runAs == RunAs::DemoLogin)
+            takeRole(db);
         QElapsedTimer timer;
         timer.start();
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!q.exec(QString::fromUtf8(HandWritten)))
-            qFatal("%s", qPrintable(q.lastError().text()));
+        runOrStop(db, QString::fromUtf8(HandWritten), &q);
         rows->clear();
         while (q.next()) {
             QStringList values;
@@ -302,26 +342,31 @@ int postgres(const QString& pgDir)
     PreEmbarqueReportData data(Global_Library->DBXConnection);
     data.bindReport(1.0, Day, 0.0, 0.0);
     QElapsedTimer timer;
-    qint64 chainMs = 0, handMs = 0;
-    QStringList chainRows, handRows;
+    qint64 chainMs = 0, handMs = 0, handLoginMs = 0;
+    QStringList handRows, handLoginRows;
     for (int round = 0; round < 5; ++round) {
         timer.start();
         data.loadReport();
         const qint64 ms = timer.elapsed();
         chainMs = round == 0 ? ms : std::min(chainMs, ms);
-        const qint64 hand = handWrittenRun(pgDir, &handRows);
+        const qint64 hand = handWrittenRun(pgDir, RunAs::Superuser, &handRows);
         handMs = round == 0 ? hand : std::min(handMs, hand);
+        const qint64 handLogin = handWrittenRun(pgDir, RunAs::DemoLogin, &handLoginRows);
+        handLoginMs = round == 0 ? handLogin : std::min(handLoginMs, handLogin);
     }
-    chainRows = moduleRows(*data.cds_Relatorio, ComparedOnPostgres);
+    const QStringList chainRows = moduleRows(*data.cds_Relatorio, ComparedOnPostgres);
     std::printf("Large day on PostgreSQL (%s), company 1, all orders and destinations\n", qPrintable(pgDir));
-    std::printf("  module (bridge, driver session, dataset chain): %6lld ms for %d rows (best of 5)\n",
+    std::printf("  module (bridge, driver session, dataset chain)  : %6lld ms for %d rows (best of 5)\n",
                 static_cast<long long>(chainMs), int(chainRows.size()));
-    std::printf("  hand-written PostgreSQL query through QPSQL   : %6lld ms for %d rows (best of 5)\n",
+    std::printf("  hand-written through QPSQL, superuser           : %6lld ms for %d rows (best of 5)\n",
                 static_cast<long long>(handMs), int(handRows.size()));
-    const bool same = sameRows(chainRows, handRows);
-    std::printf("  rows                                           : %s\n", same ? "equal, value by value" : "DIFFERENT");
-    std::printf("  ratio module / hand-written                    : %.2f (target <= 1.5)\n",
+    std::printf("  hand-written through QPSQL, demo login with role: %6lld ms for %d rows (best of 5)\n",
+                static_cast<long long>(handLoginMs), int(handLoginRows.size()));
+    const bool same = sameRows(chainRows, handRows) && sameRows(chainRows, handLoginRows);
+    std::printf("  rows                                            : %s\n", same ? "equal, value by value" : "DIFFERENT");
+    std::printf("  ratio module / hand-written, superuser          : %.2f (target <= 1.5)\n",
                 double(chainMs) / double(std::max<qint64>(handMs, 1)));
+    std::printf("  ratio module / hand-written, same login         : %.2f\n", double(chainMs) / double(std::max<qint64>(handLoginMs, 1)));
     PreEmbarqueModule::unload();
     return same ? 0 : 1;
 }
