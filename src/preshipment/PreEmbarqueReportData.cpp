@@ -56,41 +56,65 @@ const char* const destinoSql =
 
 #define FILTRO_PEDIDO "        and p.sequencial_pedido = decode(:sequencial_pedido, 0, p.sequencial_pedido, :sequencial_pedido)\n"
 
+// The boxes of the day are grouped once, and only the groups are repeated for each of the ten
+// report types: joining every box with the types before grouping made ten rows of each box to
+// group, and a large day (200,000 boxes, under 200 groups) spent its time there. A group's
+// traceability code is worked out once, from the group's own columns. The totals of a product
+// are the same for every type, so they are summed over the groups before the types multiply
+// them; as before, over every destination, ahead of the destination filter.
+// The keys that tell groups apart come first in GROUP BY, the company's (one company per report)
+// last: the boxes are sorted by them.
+// The types are joined by UNION, not UNION ALL: the ten rows differ anyway, and the substitute's
+// SQLite pulls a UNION ALL list up into the query around it, one copy of that query per type,
+// each grouping the boxes again; a UNION list stays a list of ten rows, on every server.
 const char* const relatorioSql =
     "SELECT /*PRG#8466*/ v.*, dt.descricao titulo_relatorio, user usuario\n"
     "  FROM (select tipo_relatorio.tipo,\n"
     "               tipo_relatorio.descricao_tipo,\n"
-    "               emp.razao_social estabelecimento,\n"
-    "               emp.cidade||'-'||emp.uf localizacao,\n"
-    "               'SIF ' || emp.sif sif,\n"
-    "               pr.sequencial_produto,\n"
-    "               pr.descricao descricao_produto,\n"
-    "               pr.especie_volume,\n"
-    "               NVL(L.data_impressa, nvl(it.data_etiqueta,il.data_producao)) data_producao,\n"
-    "               " CODIGO_RASTREABILIDADE ",\n"
-    "               nvl(ov.id_destino_abate, ip.id_destino_abate) id_destino_abate,\n"
-    "               count(1) quantidade_caixa,\n"
-    "               sum(count(1)) over(partition by tipo_relatorio.tipo, pr.descricao) quantidade_caixa_total,\n"
-    "               SUM(il.peso) peso,\n"
-    "               SUM(SUM(il.peso)) over(partition by tipo_relatorio.tipo, pr.descricao) peso_total\n"
-    FONTES ",\n"
-    "            (select 1 tipo, 'Escala de Abate' descricao_tipo from dual union all\n"
-    "             select 2 tipo, 'Relatório de Abate' descricao_tipo from dual union all\n"
-    "             select 3 tipo, 'Sintese de Abate' descricao_tipo from dual union all\n"
-    "             select 4 tipo, 'Mapeamento de Camaras' descricao_tipo from dual union all\n"
-    "             select 5 tipo, 'Verificação de pH PSO/PHS' descricao_tipo from dual union all\n"
-    "             select 6 tipo, 'Previsao da Desossa' descricao_tipo from dual union all\n"
-    "             select 7 tipo, 'Mapeamento de Desossa' descricao_tipo from dual union all\n"
-    "             select 8 tipo, 'Mapemamento de Expedicao' descricao_tipo from dual union all\n"
-    "             select 9 tipo, 'Sintese de Desossa (Producao)' descricao_tipo from dual union all\n"
-    "             select 10 tipo, 'Conferencia de Expedicao' descricao_tipo from dual) tipo_relatorio\n"
+    "               g.estabelecimento,\n"
+    "               g.localizacao,\n"
+    "               g.sif,\n"
+    "               g.sequencial_produto,\n"
+    "               g.descricao_produto,\n"
+    "               g.especie_volume,\n"
+    "               g.data_producao,\n"
+    "               g.codigo_rastreabilidade,\n"
+    "               g.id_destino_abate,\n"
+    "               g.quantidade_caixa,\n"
+    "               g.quantidade_caixa_total,\n"
+    "               g.peso,\n"
+    "               g.peso_total\n"
+    "          from (select emp.razao_social estabelecimento,\n"
+    "                       emp.cidade||'-'||emp.uf localizacao,\n"
+    "                       'SIF ' || emp.sif sif,\n"
+    "                       pr.sequencial_produto,\n"
+    "                       pr.descricao descricao_produto,\n"
+    "                       pr.especie_volume,\n"
+    "                       NVL(L.data_impressa, nvl(it.data_etiqueta,il.data_producao)) data_producao,\n"
+    "                       " CODIGO_RASTREABILIDADE ",\n"
+    "                       nvl(ov.id_destino_abate, ip.id_destino_abate) id_destino_abate,\n"
+    "                       count(1) quantidade_caixa,\n"
+    "                       sum(count(1)) over(partition by pr.descricao) quantidade_caixa_total,\n"
+    "                       SUM(il.peso) peso,\n"
+    "                       SUM(SUM(il.peso)) over(partition by pr.descricao) peso_total\n"
+    FONTES "\n"
     CONDICOES
     FILTRO_PEDIDO
-    "      group by tipo_relatorio.tipo, tipo_relatorio.descricao_tipo, emp.razao_social, emp.cidade, emp.uf,\n"
-    "               emp.sif, emp.codigo_empresa, pr.sequencial_produto, pr.descricao, pr.especie_volume,\n"
-    "               NVL(L.data_impressa, nvl(it.data_etiqueta,il.data_producao)), it.rastreabilidade,\n"
-    "               nvl(ov.id_destino_abate, ip.id_destino_abate), pr.tipo_classificacao, it.codigo_empresa,\n"
-    "               l.producao, l.codigo_sif, nvl(l.data_abate,l.data_producao)) v,\n"
+    "                 group by pr.sequencial_produto, NVL(L.data_impressa, nvl(it.data_etiqueta,il.data_producao)),\n"
+    "                          nvl(ov.id_destino_abate, ip.id_destino_abate), l.producao, l.codigo_sif,\n"
+    "                          nvl(l.data_abate,l.data_producao), it.codigo_empresa, it.rastreabilidade, pr.descricao,\n"
+    "                          pr.especie_volume, pr.tipo_classificacao, emp.codigo_empresa, emp.razao_social, emp.cidade,\n"
+    "                          emp.uf, emp.sif) g,\n"
+    "               (select 1 tipo, 'Escala de Abate' descricao_tipo from dual union\n"
+    "                select 2 tipo, 'Relatório de Abate' descricao_tipo from dual union\n"
+    "                select 3 tipo, 'Sintese de Abate' descricao_tipo from dual union\n"
+    "                select 4 tipo, 'Mapeamento de Camaras' descricao_tipo from dual union\n"
+    "                select 5 tipo, 'Verificação de pH PSO/PHS' descricao_tipo from dual union\n"
+    "                select 6 tipo, 'Previsao da Desossa' descricao_tipo from dual union\n"
+    "                select 7 tipo, 'Mapeamento de Desossa' descricao_tipo from dual union\n"
+    "                select 8 tipo, 'Mapemamento de Expedicao' descricao_tipo from dual union\n"
+    "                select 9 tipo, 'Sintese de Desossa (Producao)' descricao_tipo from dual union\n"
+    "                select 10 tipo, 'Conferencia de Expedicao' descricao_tipo from dual) tipo_relatorio) v,\n"
     "       tarvo_pec.destino_abate dt\n"
     " WHERE dt.id_destino_abate = v.id_destino_abate\n"
     "   and v.id_destino_abate = decode(:id_destino_abate, 0, v.id_destino_abate, :id_destino_abate)\n"
@@ -100,6 +124,8 @@ const char* const relatorioSql =
     " ORDER BY v.descricao_produto, v.tipo, v.codigo_rastreabilidade, v.data_producao,\n"
     "          v.sequencial_produto, v.id_destino_abate, v.quantidade_caixa, v.peso";
 
+// The boxes of a product are grouped by what their code is made of, and the code is worked out
+// once per group instead of once per box.
 const char* const codigosSql =
     "SELECT DISTINCT v.codigo_rastreabilidade\n"
     "  FROM (select " CODIGO_RASTREABILIDADE ",\n"
@@ -108,6 +134,8 @@ const char* const codigosSql =
     CONDICOES
     "        and pr.sequencial_produto = :sequencial_produto\n"
     FILTRO_PEDIDO
+    "      group by nvl(l.data_abate,l.data_producao), l.codigo_sif, it.rastreabilidade, it.codigo_empresa,\n"
+    "               nvl(ov.id_destino_abate, ip.id_destino_abate), l.producao, pr.tipo_classificacao, emp.codigo_empresa\n"
     "       ) v\n"
     " WHERE v.id_destino_abate = decode(:id_destino_abate, 0, v.id_destino_abate, :id_destino_abate)\n"
     " ORDER BY v.codigo_rastreabilidade";

@@ -297,26 +297,23 @@ ALTER FUNCTION "TARVO"."PERMISSAO_EMPRESA"(numeric) OWNER TO "TARVO_ADMIN";
 -- Traceability codes, printed as "ssss/dd/mm/yy-OO-O-O": the lot's SIF code, the slaughter (else
 -- production) date, the company, the weekday (1 = Monday) and a check digit over the digits
 -- before it (weights 2 to 9 from the right, sum times ten modulo eleven, modulo ten). A label
--- stores the lot part "ssssddmmyy".
+-- stores the lot part "ssssddmmyy". The functions are single SQL expressions, without a loop nor
+-- an exception block, so that the planner writes them into the statement that calls them instead
+-- of calling a function per row. The code takes a company of 0 to 99 and a SIF code of 0 to 9999,
+-- as the two functions below pass them: its thirteen digits then sit in fixed places.
 CREATE OR REPLACE FUNCTION "TARVO_PCP"."PKG_PARAMETROS.MONTA_CODIGO"(p_empresa integer, p_sif integer, p_data date) RETURNS text
-LANGUAGE plpgsql IMMUTABLE STRICT
+LANGUAGE sql IMMUTABLE STRICT
 AS $$
-DECLARE
-  head text := lpad(p_sif::text, 4, '0') || '/' || to_char(p_data, 'DD/MM/YY') || '-' || lpad(p_empresa::text, 2, '0')
-               || '-' || extract(isodow FROM p_data)::integer::text;
-  total integer := 0;
-  weight integer := 2;
-  c text;
-BEGIN
-  FOR i IN REVERSE length(head)..1 LOOP
-    c := substr(head, i, 1);
-    IF c BETWEEN '0' AND '9' THEN
-      total := total + c::integer * weight;
-      weight := CASE WHEN weight = 9 THEN 2 ELSE weight + 1 END;
-    END IF;
-  END LOOP;
-  RETURN head || '-' || ((total * 10) % 11 % 10)::text;
-END $$;
+  SELECT lpad(p_sif::text, 4, '0') || '/' || lpad(extract(day FROM p_data)::integer::text, 2, '0') || '/'
+         || lpad(extract(month FROM p_data)::integer::text, 2, '0') || '/'
+         || lpad((extract(year FROM p_data)::integer % 100)::text, 2, '0') || '-' || lpad(p_empresa::text, 2, '0') || '-'
+         || extract(isodow FROM p_data)::integer::text || '-'
+         || ((6 * (p_sif / 1000) + 5 * (p_sif / 100 % 10) + 4 * (p_sif / 10 % 10) + 3 * (p_sif % 10)
+              + 2 * (extract(day FROM p_data)::integer / 10) + 9 * (extract(day FROM p_data)::integer % 10)
+              + 8 * (extract(month FROM p_data)::integer / 10) + 7 * (extract(month FROM p_data)::integer % 10)
+              + 6 * (extract(year FROM p_data)::integer % 100 / 10) + 5 * (extract(year FROM p_data)::integer % 10)
+              + 4 * (p_empresa / 10) + 3 * (p_empresa % 10) + 2 * extract(isodow FROM p_data)::integer) * 10 % 11 % 10)::text
+$$;
 
 CREATE OR REPLACE FUNCTION "TARVO_PCP"."PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE"(p_empresa numeric, p_sif numeric, p_data timestamp)
 RETURNS text
@@ -326,24 +323,33 @@ AS $$
                                                   p_data::date)
 $$;
 
+-- A stored text of another form comes back trimmed (null when blank), and so does one whose date
+-- does not exist. The date is checked by hand (the years 2000 to 2099, whose leap years are those
+-- divisible by four), not by catching make_date's error: a function with an exception block is
+-- not written into the calling statement. Null in, null out, written out because a STRICT
+-- function is only written into the statement when its whole expression is strict.
 CREATE OR REPLACE FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(p_empresa numeric, p_rastreabilidade text)
 RETURNS text
-LANGUAGE plpgsql IMMUTABLE STRICT
+LANGUAGE sql IMMUTABLE
 AS $$
-DECLARE
-  t text := btrim(p_rastreabilidade, E' \t\n\r\f\v');
-  d date;
-BEGIN
-  IF t !~ '^[0-9]{10}$' THEN
-    RETURN NULLIF(t, '');
-  END IF;
-  BEGIN
-    d := make_date(2000 + substr(t, 9, 2)::integer, substr(t, 7, 2)::integer, substr(t, 5, 2)::integer);
-  EXCEPTION WHEN datetime_field_overflow OR invalid_datetime_format THEN
-    RETURN t;
-  END;
-  RETURN "TARVO_PCP"."PKG_PARAMETROS.MONTA_CODIGO"(mod(trunc(abs(p_empresa)), 100)::integer, substr(t, 1, 4)::integer, d);
-END $$;
+  SELECT CASE
+           WHEN p_empresa IS NULL OR p_rastreabilidade IS NULL THEN NULL
+           WHEN btrim(p_rastreabilidade, E' \t\n\r\f\v') !~ '^[0-9]{10}$' THEN NULLIF(btrim(p_rastreabilidade, E' \t\n\r\f\v'), '')
+           WHEN substr(btrim(p_rastreabilidade, E' \t\n\r\f\v'), 7, 2)::integer NOT BETWEEN 1 AND 12
+                OR substr(btrim(p_rastreabilidade, E' \t\n\r\f\v'), 5, 2)::integer
+                   NOT BETWEEN 1 AND CASE WHEN substr(btrim(p_rastreabilidade, E' \t\n\r\f\v'), 7, 2)::integer = 2
+                                          THEN 28 + CASE WHEN substr(btrim(p_rastreabilidade, E' \t\n\r\f\v'), 9, 2)::integer % 4 = 0
+                                                         THEN 1 ELSE 0 END
+                                          ELSE 30 + (substr(btrim(p_rastreabilidade, E' \t\n\r\f\v'), 7, 2)::integer
+                                                     + substr(btrim(p_rastreabilidade, E' \t\n\r\f\v'), 7, 2)::integer / 8) % 2 END
+             THEN btrim(p_rastreabilidade, E' \t\n\r\f\v')
+           ELSE "TARVO_PCP"."PKG_PARAMETROS.MONTA_CODIGO"(
+                  mod(trunc(abs(p_empresa)), 100)::integer, substr(btrim(p_rastreabilidade, E' \t\n\r\f\v'), 1, 4)::integer,
+                  make_date(2000 + substr(btrim(p_rastreabilidade, E' \t\n\r\f\v'), 9, 2)::integer,
+                            substr(btrim(p_rastreabilidade, E' \t\n\r\f\v'), 7, 2)::integer,
+                            substr(btrim(p_rastreabilidade, E' \t\n\r\f\v'), 5, 2)::integer))
+         END
+$$;
 
 REVOKE ALL ON ALL FUNCTIONS IN SCHEMA "TARVO", "TARVO_PCP" FROM PUBLIC;
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA "TARVO", "TARVO_PCP" TO "TARVO_USER";
