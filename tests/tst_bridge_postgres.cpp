@@ -8,6 +8,8 @@
 #include "OracleTranslator.h"
 #include "PostgresParser.h"
 #include "PostgresForms.h"
+#include "PreEmbarqueReportData.h"
+#include "Query.h"
 #include "SqlParser.h"
 #include "SqliteForms.h"
 #include "SubstituteCatalog.h"
@@ -19,113 +21,11 @@
 namespace {
 
 // The report's statements as PreEmbarqueReportData sends them.
-
-// The company's code is a NUMBER(4): the mask "09" of the form overflowed into "(###)" for a
-// code of three or four digits, so the code is written whole, two digits at least, after the
-// blank the sign position left before the small codes ("( 01)", "( 105)").
-const char* const empresaSql =
-    "select /*PRG# 8469*/ codigo_empresa,\n"
-    "       '( '||to_char(codigo_empresa,'FM9909')||') '||razao_social razao_social\n"
-    "  from tarvo_fis.empresa\n"
-    " where TARVO.PERMISSAO_EMPRESA(EMPRESA.CODIGO_EMPRESA)=1\n"
-    " order by empresa.razao_social";
-
-const char* const destinoSql =
-    "select /*PRG# 8469*/ d.id_destino_abate, d.descricao, d.sigla\n"
-    "  from tarvo_pec.destino_abate d";
-
-// The traceability code of a box, shared by the report and the code list.
-#define CODIGO_RASTREABILIDADE                                                                                         \
-    "DECODE(pr.tipo_classificacao,'CCO',DECODE(l.producao,1,tarvo_pcp.pkg_parametros.FORMATA_COD_RASTREABILIDADE("      \
-    "emp.codigo_empresa, l.codigo_sif ,nvl(l.data_abate,l.data_producao)),tarvo_pcp.pkg_parametros."                   \
-    "REFORMATA_COD_RASTREABILIDADE(it.codigo_empresa, it.rastreabilidade)),tarvo_pcp.pkg_parametros."                  \
-    "REFORMATA_COD_RASTREABILIDADE(it.codigo_empresa, it.rastreabilidade)) codigo_rastreabilidade"
-
-#define FONTES                                                                                                          \
-    "       from tarvo_ven.item_pedido_lote il,\n"                                                                     \
-    "            tarvo_ven.produto pr,\n"                                                                              \
-    "            tarvo_mat.material ma,\n"                                                                             \
-    "            tarvo_ven.item_pedido ip,\n"                                                                          \
-    "            tarvo_pcp.lote_entrada l,\n"                                                                          \
-    "            tarvo_pcp.item_tabela_pcp it,\n"                                                                      \
-    "            tarvo_ven.ordem_venda ov,\n"                                                                          \
-    "            tarvo_ven.pedido p,\n"                                                                                \
-    "            tarvo_fis.empresa emp"
-
-#define CONDICOES                                                                                                       \
-    "      where p.codigo_empresa = emp.codigo_empresa\n"                                                              \
-    "        and ip.sequencial_pedido = p.sequencial_pedido\n"                                                         \
-    "        and il.sequencial_item_pedido = ip.sequencial_item_pedido\n"                                              \
-    "        and pr.sequencial_produto = il.sequencial_produto\n"                                                      \
-    "        and ma.codigo_material = pr.codigo_material\n"                                                            \
-    "        and il.id_item_pedido_lote = l.id_item_pedido_lote (+)\n"                                                 \
-    "        and l.id_item_tabela_pcp = it.id_item_tabela_pcp (+)\n"                                                   \
-    "        and ov.id_ordem_venda(+) = ip.id_ordem_venda\n"                                                           \
-    "        and p.codigo_empresa = :codigo_empresa\n"                                                                 \
-    "        and p.data_faturamento = :data\n"
-
-#define FILTRO_PEDIDO "        and p.sequencial_pedido = decode(:sequencial_pedido, 0, p.sequencial_pedido, :sequencial_pedido)\n"
-
-const char* const relatorioSql =
-    "SELECT /*PRG#8466*/ v.*, dt.descricao titulo_relatorio, user usuario\n"
-    "  FROM (select tipo_relatorio.tipo,\n"
-    "               tipo_relatorio.descricao_tipo,\n"
-    "               emp.razao_social estabelecimento,\n"
-    "               emp.cidade||'-'||emp.uf localizacao,\n"
-    "               'SIF ' || emp.sif sif,\n"
-    "               pr.sequencial_produto,\n"
-    "               pr.descricao descricao_produto,\n"
-    "               pr.especie_volume,\n"
-    "               NVL(L.data_impressa, nvl(it.data_etiqueta,il.data_producao)) data_producao,\n"
-    "               " CODIGO_RASTREABILIDADE ",\n"
-    "               nvl(ov.id_destino_abate, ip.id_destino_abate) id_destino_abate,\n"
-    "               count(1) quantidade_caixa,\n"
-    "               sum(count(1)) over(partition by tipo_relatorio.tipo, pr.descricao) quantidade_caixa_total,\n"
-    "               SUM(il.peso) peso,\n"
-    "               SUM(SUM(il.peso)) over(partition by tipo_relatorio.tipo, pr.descricao) peso_total\n"
-    FONTES ",\n"
-    "            (select 1 tipo, 'Escala de Abate' descricao_tipo from dual union all\n"
-    "             select 2 tipo, 'Relatório de Abate' descricao_tipo from dual union all\n"
-    "             select 3 tipo, 'Sintese de Abate' descricao_tipo from dual union all\n"
-    "             select 4 tipo, 'Mapeamento de Camaras' descricao_tipo from dual union all\n"
-    "             select 5 tipo, 'Verificação de pH PSO/PHS' descricao_tipo from dual union all\n"
-    "             select 6 tipo, 'Previsao da Desossa' descricao_tipo from dual union all\n"
-    "             select 7 tipo, 'Mapeamento de Desossa' descricao_tipo from dual union all\n"
-    "             select 8 tipo, 'Mapemamento de Expedicao' descricao_tipo from dual union all\n"
-    "             select 9 tipo, 'Sintese de Desossa (Producao)' descricao_tipo from dual union all\n"
-    "             select 10 tipo, 'Conferencia de Expedicao' descricao_tipo from dual) tipo_relatorio\n"
-    CONDICOES
-    FILTRO_PEDIDO
-    "      group by tipo_relatorio.tipo, tipo_relatorio.descricao_tipo, emp.razao_social, emp.cidade, emp.uf,\n"
-    "               emp.sif, emp.codigo_empresa, pr.sequencial_produto, pr.descricao, pr.especie_volume,\n"
-    "               NVL(L.data_impressa, nvl(it.data_etiqueta,il.data_producao)), it.rastreabilidade,\n"
-    "               nvl(ov.id_destino_abate, ip.id_destino_abate), pr.tipo_classificacao, it.codigo_empresa,\n"
-    "               l.producao, l.codigo_sif, nvl(l.data_abate,l.data_producao)) v,\n"
-    "       tarvo_pec.destino_abate dt\n"
-    " WHERE dt.id_destino_abate = v.id_destino_abate\n"
-    "   and v.id_destino_abate = decode(:id_destino_abate, 0, v.id_destino_abate, :id_destino_abate)\n"
-    // After the report's own keys, the rest of the row: rows with equal keys (one code shipped to two
-    // destinations, two lots that give one code) come in one order on every server, and each page
-    // starts with the same row.
-    " ORDER BY v.descricao_produto, v.tipo, v.codigo_rastreabilidade, v.data_producao,\n"
-    "          v.sequencial_produto, v.id_destino_abate, v.quantidade_caixa, v.peso";
-
-const char* const codigosSql =
-    "SELECT DISTINCT v.codigo_rastreabilidade\n"
-    "  FROM (select " CODIGO_RASTREABILIDADE ",\n"
-    "               nvl(ov.id_destino_abate, ip.id_destino_abate) id_destino_abate\n"
-    FONTES "\n"
-    CONDICOES
-    "        and pr.sequencial_produto = :sequencial_produto\n"
-    FILTRO_PEDIDO
-    "       ) v\n"
-    " WHERE v.id_destino_abate = decode(:id_destino_abate, 0, v.id_destino_abate, :id_destino_abate)\n"
-    " ORDER BY v.codigo_rastreabilidade";
-
-#undef CODIGO_RASTREABILIDADE
-#undef FONTES
-#undef CONDICOES
-#undef FILTRO_PEDIDO
+QString reportStatement(Query* PreEmbarqueReportData::*query)
+{
+    const PreEmbarqueReportData data(nullptr);
+    return (data.*query)->sql();
+}
 
 // A block's calls, one statement each, or the query.
 QString translate(const OracleCatalog& catalog, const QString& sql, const ServerForms& forms, bool postgres)
@@ -171,7 +71,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("postgres");
         QTest::addColumn<QString>("sqlite");
         const QString caller = QStringLiteral("select d.id_destino_abate codigo, d.descricao, d.sigla from tarvo_pec.destino_abate d");
-        QTest::newRow("company list") << QString::fromUtf8(empresaSql) 
+        QTest::newRow("company list") << reportStatement(&PreEmbarqueReportData::Q_Empresa)
             << QStringLiteral("SELECT \"EMPRESA\".\"CODIGO_EMPRESA\" AS \"CODIGO_EMPRESA\", (NULLIF(concat('( ', "
                             "oracle_bridge.to_char_number(CAST(\"EMPRESA\".\"CODIGO_EMPRESA\" AS numeric), 'FM9909'), ') ', "
                             "\"EMPRESA\".\"RAZAO_SOCIAL\"), '')) COLLATE \"C\" AS \"RAZAO_SOCIAL\" FROM "
@@ -183,13 +83,13 @@ private Q_SLOTS:
                             "AS \"RAZAO_SOCIAL\" FROM \"tarvo_fis.empresa\" AS \"EMPRESA\" WHERE "
                             "(tarvo_permissao_empresa(\"EMPRESA\".\"CODIGO_EMPRESA\") = 1) ORDER BY \"EMPRESA\".\"RAZAO_SOCIAL\" "
                             "ASC NULLS LAST");
-        QTest::newRow("destination list") << QString::fromUtf8(destinoSql) 
+        QTest::newRow("destination list") << reportStatement(&PreEmbarqueReportData::Q_Destino)
             << QStringLiteral("SELECT \"D\".\"ID_DESTINO_ABATE\" AS \"ID_DESTINO_ABATE\", (\"D\".\"DESCRICAO\") COLLATE \"C\" AS "
                             "\"DESCRICAO\", (\"D\".\"SIGLA\") COLLATE \"C\" AS \"SIGLA\" FROM \"TARVO_PEC\".\"DESTINO_ABATE\" AS "
                             "\"D\"")
             << QStringLiteral("SELECT \"D\".\"ID_DESTINO_ABATE\" AS \"ID_DESTINO_ABATE\", \"D\".\"DESCRICAO\" AS \"DESCRICAO\", "
                             "\"D\".\"SIGLA\" AS \"SIGLA\" FROM \"tarvo_pec.destino_abate\" AS \"D\"");
-        QTest::newRow("report rows") << QString::fromUtf8(relatorioSql) 
+        QTest::newRow("report rows") << reportStatement(&PreEmbarqueReportData::Q_Relatorio)
             << QStringLiteral("SELECT \"V\".\"TIPO\" AS \"TIPO\", \"V\".\"DESCRICAO_TIPO\" AS \"DESCRICAO_TIPO\", "
                             "\"V\".\"ESTABELECIMENTO\" AS \"ESTABELECIMENTO\", \"V\".\"LOCALIZACAO\" AS \"LOCALIZACAO\", "
                             "\"V\".\"SIF\" AS \"SIF\", \"V\".\"SEQUENCIAL_PRODUTO\" AS \"SEQUENCIAL_PRODUTO\", "
@@ -201,6 +101,14 @@ private Q_SLOTS:
                             "(\"DT\".\"DESCRICAO\") COLLATE \"C\" AS \"TITULO_RELATORIO\", (CAST(session_user AS text)) COLLATE "
                             "\"C\" AS \"USUARIO\" FROM (SELECT \"TIPO_RELATORIO\".\"TIPO\" AS \"TIPO\", "
                             "(\"TIPO_RELATORIO\".\"DESCRICAO_TIPO\") COLLATE \"C\" AS \"DESCRICAO_TIPO\", "
+                            "(\"G\".\"ESTABELECIMENTO\") COLLATE \"C\" AS \"ESTABELECIMENTO\", (\"G\".\"LOCALIZACAO\") COLLATE "
+                            "\"C\" AS \"LOCALIZACAO\", (\"G\".\"SIF\") COLLATE \"C\" AS \"SIF\", \"G\".\"SEQUENCIAL_PRODUTO\" AS "
+                            "\"SEQUENCIAL_PRODUTO\", (\"G\".\"DESCRICAO_PRODUTO\") COLLATE \"C\" AS \"DESCRICAO_PRODUTO\", "
+                            "(\"G\".\"ESPECIE_VOLUME\") COLLATE \"C\" AS \"ESPECIE_VOLUME\", \"G\".\"DATA_PRODUCAO\" AS "
+                            "\"DATA_PRODUCAO\", (\"G\".\"CODIGO_RASTREABILIDADE\") COLLATE \"C\" AS \"CODIGO_RASTREABILIDADE\", "
+                            "\"G\".\"ID_DESTINO_ABATE\" AS \"ID_DESTINO_ABATE\", \"G\".\"QUANTIDADE_CAIXA\" AS "
+                            "\"QUANTIDADE_CAIXA\", \"G\".\"QUANTIDADE_CAIXA_TOTAL\" AS \"QUANTIDADE_CAIXA_TOTAL\", "
+                            "\"G\".\"PESO\" AS \"PESO\", \"G\".\"PESO_TOTAL\" AS \"PESO_TOTAL\" FROM (SELECT "
                             "(\"EMP\".\"RAZAO_SOCIAL\") COLLATE \"C\" AS \"ESTABELECIMENTO\", (NULLIF(concat(\"EMP\".\"CIDADE\", "
                             "'-', \"EMP\".\"UF\"), '')) COLLATE \"C\" AS \"LOCALIZACAO\", (NULLIF(concat('SIF ', "
                             "oracle_bridge.number_text(CAST(\"EMP\".\"SIF\" AS numeric))), '')) COLLATE \"C\" AS \"SIF\", "
@@ -216,29 +124,13 @@ private Q_SLOTS:
                             "\"TARVO_PCP\".\"PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE\"(\"IT\".\"CODIGO_EMPRESA\", "
                             "\"IT\".\"RASTREABILIDADE\") END) COLLATE \"C\" AS \"CODIGO_RASTREABILIDADE\", "
                             "coalesce(\"OV\".\"ID_DESTINO_ABATE\", \"IP\".\"ID_DESTINO_ABATE\") AS \"ID_DESTINO_ABATE\", "
-                            "count(1) AS \"QUANTIDADE_CAIXA\", sum(count(1)) OVER (PARTITION BY \"TIPO_RELATORIO\".\"TIPO\", "
-                            "\"PR\".\"DESCRICAO\") AS \"QUANTIDADE_CAIXA_TOTAL\", sum(\"IL\".\"PESO\") AS \"PESO\", "
-                            "sum(sum(\"IL\".\"PESO\")) OVER (PARTITION BY \"TIPO_RELATORIO\".\"TIPO\", \"PR\".\"DESCRICAO\") AS "
-                            "\"PESO_TOTAL\" FROM \"TARVO_VEN\".\"ITEM_PEDIDO_LOTE\" AS \"IL\" CROSS JOIN "
-                            "\"TARVO_VEN\".\"PRODUTO\" AS \"PR\" CROSS JOIN \"TARVO_MAT\".\"MATERIAL\" AS \"MA\" CROSS JOIN "
-                            "\"TARVO_VEN\".\"ITEM_PEDIDO\" AS \"IP\" CROSS JOIN \"TARVO_VEN\".\"PEDIDO\" AS \"P\" CROSS JOIN "
-                            "\"TARVO_FIS\".\"EMPRESA\" AS \"EMP\" CROSS JOIN (SELECT 1 AS \"TIPO\", ('Escala de Abate') COLLATE "
-                            "\"C\" AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION ALL SELECT 2 AS "
-                            "\"TIPO\", ('Relatório de Abate') COLLATE \"C\" AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") "
-                            "AS \"DUAL\" UNION ALL SELECT 3 AS \"TIPO\", ('Sintese de Abate') COLLATE \"C\" AS "
-                            "\"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION ALL SELECT 4 AS \"TIPO\", "
-                            "('Mapeamento de Camaras') COLLATE \"C\" AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS "
-                            "\"DUAL\" UNION ALL SELECT 5 AS \"TIPO\", ('Verificação de pH PSO/PHS') COLLATE \"C\" AS "
-                            "\"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION ALL SELECT 6 AS \"TIPO\", "
-                            "('Previsao da Desossa') COLLATE \"C\" AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS "
-                            "\"DUAL\" UNION ALL SELECT 7 AS \"TIPO\", ('Mapeamento de Desossa') COLLATE \"C\" AS "
-                            "\"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION ALL SELECT 8 AS \"TIPO\", "
-                            "('Mapemamento de Expedicao') COLLATE \"C\" AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS "
-                            "\"DUAL\" UNION ALL SELECT 9 AS \"TIPO\", ('Sintese de Desossa (Producao)') COLLATE \"C\" AS "
-                            "\"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION ALL SELECT 10 AS \"TIPO\", "
-                            "('Conferencia de Expedicao') COLLATE \"C\" AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS "
-                            "\"DUAL\") AS \"TIPO_RELATORIO\" LEFT JOIN \"TARVO_PCP\".\"LOTE_ENTRADA\" AS \"L\" ON "
-                            "(\"IL\".\"ID_ITEM_PEDIDO_LOTE\" = \"L\".\"ID_ITEM_PEDIDO_LOTE\") LEFT JOIN "
+                            "count(1) AS \"QUANTIDADE_CAIXA\", sum(count(1)) OVER (PARTITION BY \"PR\".\"DESCRICAO\") AS "
+                            "\"QUANTIDADE_CAIXA_TOTAL\", sum(\"IL\".\"PESO\") AS \"PESO\", sum(sum(\"IL\".\"PESO\")) OVER "
+                            "(PARTITION BY \"PR\".\"DESCRICAO\") AS \"PESO_TOTAL\" FROM \"TARVO_VEN\".\"ITEM_PEDIDO_LOTE\" AS "
+                            "\"IL\" CROSS JOIN \"TARVO_VEN\".\"PRODUTO\" AS \"PR\" CROSS JOIN \"TARVO_MAT\".\"MATERIAL\" AS "
+                            "\"MA\" CROSS JOIN \"TARVO_VEN\".\"ITEM_PEDIDO\" AS \"IP\" CROSS JOIN \"TARVO_VEN\".\"PEDIDO\" AS "
+                            "\"P\" CROSS JOIN \"TARVO_FIS\".\"EMPRESA\" AS \"EMP\" LEFT JOIN \"TARVO_PCP\".\"LOTE_ENTRADA\" AS "
+                            "\"L\" ON (\"IL\".\"ID_ITEM_PEDIDO_LOTE\" = \"L\".\"ID_ITEM_PEDIDO_LOTE\") LEFT JOIN "
                             "\"TARVO_PCP\".\"ITEM_TABELA_PCP\" AS \"IT\" ON (\"L\".\"ID_ITEM_TABELA_PCP\" = "
                             "\"IT\".\"ID_ITEM_TABELA_PCP\") LEFT JOIN \"TARVO_VEN\".\"ORDEM_VENDA\" AS \"OV\" ON "
                             "(\"OV\".\"ID_ORDEM_VENDA\" = \"IP\".\"ID_ORDEM_VENDA\") WHERE (\"P\".\"CODIGO_EMPRESA\" = "
@@ -247,20 +139,34 @@ private Q_SLOTS:
                             "(\"PR\".\"SEQUENCIAL_PRODUTO\" = \"IL\".\"SEQUENCIAL_PRODUTO\") AND (\"MA\".\"CODIGO_MATERIAL\" = "
                             "\"PR\".\"CODIGO_MATERIAL\") AND (\"P\".\"CODIGO_EMPRESA\" = ?1) AND (\"P\".\"DATA_FATURAMENTO\" = "
                             "?2) AND (\"P\".\"SEQUENCIAL_PEDIDO\" = CASE WHEN ?3 IS NOT DISTINCT FROM 0 THEN "
-                            "\"P\".\"SEQUENCIAL_PEDIDO\" ELSE ?3 END) GROUP BY \"TIPO_RELATORIO\".\"TIPO\", "
-                            "\"TIPO_RELATORIO\".\"DESCRICAO_TIPO\", \"EMP\".\"RAZAO_SOCIAL\", \"EMP\".\"CIDADE\", "
-                            "\"EMP\".\"UF\", \"EMP\".\"SIF\", \"EMP\".\"CODIGO_EMPRESA\", \"PR\".\"SEQUENCIAL_PRODUTO\", "
-                            "\"PR\".\"DESCRICAO\", \"PR\".\"ESPECIE_VOLUME\", coalesce(\"L\".\"DATA_IMPRESSA\", "
-                            "coalesce(\"IT\".\"DATA_ETIQUETA\", \"IL\".\"DATA_PRODUCAO\")), \"IT\".\"RASTREABILIDADE\", "
-                            "coalesce(\"OV\".\"ID_DESTINO_ABATE\", \"IP\".\"ID_DESTINO_ABATE\"), \"PR\".\"TIPO_CLASSIFICACAO\", "
-                            "\"IT\".\"CODIGO_EMPRESA\", \"L\".\"PRODUCAO\", \"L\".\"CODIGO_SIF\", coalesce(\"L\".\"DATA_ABATE\", "
-                            "\"L\".\"DATA_PRODUCAO\")) AS \"V\", \"TARVO_PEC\".\"DESTINO_ABATE\" AS \"DT\" WHERE "
-                            "(\"DT\".\"ID_DESTINO_ABATE\" = \"V\".\"ID_DESTINO_ABATE\") AND (\"V\".\"ID_DESTINO_ABATE\" = CASE "
-                            "WHEN ?4 IS NOT DISTINCT FROM 0 THEN \"V\".\"ID_DESTINO_ABATE\" ELSE ?4 END) ORDER BY "
-                            "(\"V\".\"DESCRICAO_PRODUTO\") COLLATE \"C\" ASC NULLS LAST, \"V\".\"TIPO\" ASC NULLS LAST, "
-                            "(\"V\".\"CODIGO_RASTREABILIDADE\") COLLATE \"C\" ASC NULLS LAST, \"V\".\"DATA_PRODUCAO\" ASC NULLS "
-                            "LAST, \"V\".\"SEQUENCIAL_PRODUTO\" ASC NULLS LAST, \"V\".\"ID_DESTINO_ABATE\" ASC NULLS LAST, "
-                            "\"V\".\"QUANTIDADE_CAIXA\" ASC NULLS LAST, \"V\".\"PESO\" ASC NULLS LAST")
+                            "\"P\".\"SEQUENCIAL_PEDIDO\" ELSE ?3 END) GROUP BY \"PR\".\"SEQUENCIAL_PRODUTO\", "
+                            "coalesce(\"L\".\"DATA_IMPRESSA\", coalesce(\"IT\".\"DATA_ETIQUETA\", \"IL\".\"DATA_PRODUCAO\")), "
+                            "coalesce(\"OV\".\"ID_DESTINO_ABATE\", \"IP\".\"ID_DESTINO_ABATE\"), \"L\".\"PRODUCAO\", "
+                            "\"L\".\"CODIGO_SIF\", coalesce(\"L\".\"DATA_ABATE\", \"L\".\"DATA_PRODUCAO\"), "
+                            "\"IT\".\"CODIGO_EMPRESA\", \"IT\".\"RASTREABILIDADE\", \"PR\".\"DESCRICAO\", "
+                            "\"PR\".\"ESPECIE_VOLUME\", \"PR\".\"TIPO_CLASSIFICACAO\", \"EMP\".\"CODIGO_EMPRESA\", "
+                            "\"EMP\".\"RAZAO_SOCIAL\", \"EMP\".\"CIDADE\", \"EMP\".\"UF\", \"EMP\".\"SIF\") AS \"G\", (SELECT 1 "
+                            "AS \"TIPO\", ('Escala de Abate') COLLATE \"C\" AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") "
+                            "AS \"DUAL\" UNION SELECT 2 AS \"TIPO\", ('Relatório de Abate') COLLATE \"C\" AS \"DESCRICAO_TIPO\" "
+                            "FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION SELECT 3 AS \"TIPO\", ('Sintese de Abate') COLLATE "
+                            "\"C\" AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION SELECT 4 AS \"TIPO\", "
+                            "('Mapeamento de Camaras') COLLATE \"C\" AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS "
+                            "\"DUAL\" UNION SELECT 5 AS \"TIPO\", ('Verificação de pH PSO/PHS') COLLATE \"C\" AS "
+                            "\"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION SELECT 6 AS \"TIPO\", "
+                            "('Previsao da Desossa') COLLATE \"C\" AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS "
+                            "\"DUAL\" UNION SELECT 7 AS \"TIPO\", ('Mapeamento de Desossa') COLLATE \"C\" AS \"DESCRICAO_TIPO\" "
+                            "FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION SELECT 8 AS \"TIPO\", ('Mapemamento de Expedicao') "
+                            "COLLATE \"C\" AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION SELECT 9 AS "
+                            "\"TIPO\", ('Sintese de Desossa (Producao)') COLLATE \"C\" AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS "
+                            "\"DUMMY\") AS \"DUAL\" UNION SELECT 10 AS \"TIPO\", ('Conferencia de Expedicao') COLLATE \"C\" AS "
+                            "\"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\") AS \"TIPO_RELATORIO\") AS \"V\", "
+                            "\"TARVO_PEC\".\"DESTINO_ABATE\" AS \"DT\" WHERE (\"DT\".\"ID_DESTINO_ABATE\" = "
+                            "\"V\".\"ID_DESTINO_ABATE\") AND (\"V\".\"ID_DESTINO_ABATE\" = CASE WHEN ?4 IS NOT DISTINCT FROM 0 "
+                            "THEN \"V\".\"ID_DESTINO_ABATE\" ELSE ?4 END) ORDER BY (\"V\".\"DESCRICAO_PRODUTO\") COLLATE \"C\" "
+                            "ASC NULLS LAST, \"V\".\"TIPO\" ASC NULLS LAST, (\"V\".\"CODIGO_RASTREABILIDADE\") COLLATE \"C\" ASC "
+                            "NULLS LAST, \"V\".\"DATA_PRODUCAO\" ASC NULLS LAST, \"V\".\"SEQUENCIAL_PRODUTO\" ASC NULLS LAST, "
+                            "\"V\".\"ID_DESTINO_ABATE\" ASC NULLS LAST, \"V\".\"QUANTIDADE_CAIXA\" ASC NULLS LAST, "
+                            "\"V\".\"PESO\" ASC NULLS LAST")
             << QStringLiteral("SELECT \"V\".\"TIPO\" AS \"TIPO\", \"V\".\"DESCRICAO_TIPO\" AS \"DESCRICAO_TIPO\", "
                             "\"V\".\"ESTABELECIMENTO\" AS \"ESTABELECIMENTO\", \"V\".\"LOCALIZACAO\" AS \"LOCALIZACAO\", "
                             "\"V\".\"SIF\" AS \"SIF\", \"V\".\"SEQUENCIAL_PRODUTO\" AS \"SEQUENCIAL_PRODUTO\", "
@@ -271,8 +177,15 @@ private Q_SLOTS:
                             "\"QUANTIDADE_CAIXA_TOTAL\", \"V\".\"PESO\" AS \"PESO\", \"V\".\"PESO_TOTAL\" AS \"PESO_TOTAL\", "
                             "\"DT\".\"DESCRICAO\" AS \"TITULO_RELATORIO\", ora_user() AS \"USUARIO\" FROM (SELECT "
                             "\"TIPO_RELATORIO\".\"TIPO\" AS \"TIPO\", \"TIPO_RELATORIO\".\"DESCRICAO_TIPO\" AS "
-                            "\"DESCRICAO_TIPO\", \"EMP\".\"RAZAO_SOCIAL\" AS \"ESTABELECIMENTO\", ora_concat(\"EMP\".\"CIDADE\", "
-                            "'-', \"EMP\".\"UF\") AS \"LOCALIZACAO\", ora_concat('SIF ', \"EMP\".\"SIF\") AS \"SIF\", "
+                            "\"DESCRICAO_TIPO\", \"G\".\"ESTABELECIMENTO\" AS \"ESTABELECIMENTO\", \"G\".\"LOCALIZACAO\" AS "
+                            "\"LOCALIZACAO\", \"G\".\"SIF\" AS \"SIF\", \"G\".\"SEQUENCIAL_PRODUTO\" AS \"SEQUENCIAL_PRODUTO\", "
+                            "\"G\".\"DESCRICAO_PRODUTO\" AS \"DESCRICAO_PRODUTO\", \"G\".\"ESPECIE_VOLUME\" AS "
+                            "\"ESPECIE_VOLUME\", \"G\".\"DATA_PRODUCAO\" AS \"DATA_PRODUCAO\", \"G\".\"CODIGO_RASTREABILIDADE\" "
+                            "AS \"CODIGO_RASTREABILIDADE\", \"G\".\"ID_DESTINO_ABATE\" AS \"ID_DESTINO_ABATE\", "
+                            "\"G\".\"QUANTIDADE_CAIXA\" AS \"QUANTIDADE_CAIXA\", \"G\".\"QUANTIDADE_CAIXA_TOTAL\" AS "
+                            "\"QUANTIDADE_CAIXA_TOTAL\", \"G\".\"PESO\" AS \"PESO\", \"G\".\"PESO_TOTAL\" AS \"PESO_TOTAL\" FROM "
+                            "(SELECT \"EMP\".\"RAZAO_SOCIAL\" AS \"ESTABELECIMENTO\", ora_concat(\"EMP\".\"CIDADE\", '-', "
+                            "\"EMP\".\"UF\") AS \"LOCALIZACAO\", ora_concat('SIF ', \"EMP\".\"SIF\") AS \"SIF\", "
                             "\"PR\".\"SEQUENCIAL_PRODUTO\" AS \"SEQUENCIAL_PRODUTO\", \"PR\".\"DESCRICAO\" AS "
                             "\"DESCRICAO_PRODUTO\", \"PR\".\"ESPECIE_VOLUME\" AS \"ESPECIE_VOLUME\", "
                             "ifnull(\"L\".\"DATA_IMPRESSA\", ifnull(\"IT\".\"DATA_ETIQUETA\", \"IL\".\"DATA_PRODUCAO\")) AS "
@@ -283,51 +196,49 @@ private Q_SLOTS:
                             "tarvo_reformata_cod_rastreabilidade(\"IT\".\"CODIGO_EMPRESA\", \"IT\".\"RASTREABILIDADE\") END AS "
                             "\"CODIGO_RASTREABILIDADE\", ifnull(\"OV\".\"ID_DESTINO_ABATE\", \"IP\".\"ID_DESTINO_ABATE\") AS "
                             "\"ID_DESTINO_ABATE\", count(1) AS \"QUANTIDADE_CAIXA\", sum(count(1)) OVER (PARTITION BY "
-                            "\"TIPO_RELATORIO\".\"TIPO\", \"PR\".\"DESCRICAO\") AS \"QUANTIDADE_CAIXA_TOTAL\", "
-                            "sum(\"IL\".\"PESO\") AS \"PESO\", sum(sum(\"IL\".\"PESO\")) OVER (PARTITION BY "
-                            "\"TIPO_RELATORIO\".\"TIPO\", \"PR\".\"DESCRICAO\") AS \"PESO_TOTAL\" FROM "
+                            "\"PR\".\"DESCRICAO\") AS \"QUANTIDADE_CAIXA_TOTAL\", sum(\"IL\".\"PESO\") AS \"PESO\", "
+                            "sum(sum(\"IL\".\"PESO\")) OVER (PARTITION BY \"PR\".\"DESCRICAO\") AS \"PESO_TOTAL\" FROM "
                             "\"tarvo_ven.item_pedido_lote\" AS \"IL\", \"tarvo_ven.produto\" AS \"PR\", \"tarvo_mat.material\" "
                             "AS \"MA\", \"tarvo_ven.item_pedido\" AS \"IP\", \"tarvo_ven.pedido\" AS \"P\", "
-                            "\"tarvo_fis.empresa\" AS \"EMP\", (SELECT 1 AS \"TIPO\", 'Escala de Abate' AS \"DESCRICAO_TIPO\" "
-                            "FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION ALL SELECT 2 AS \"TIPO\", 'Relatório de Abate' AS "
-                            "\"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION ALL SELECT 3 AS \"TIPO\", "
-                            "'Sintese de Abate' AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION ALL "
-                            "SELECT 4 AS \"TIPO\", 'Mapeamento de Camaras' AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") "
-                            "AS \"DUAL\" UNION ALL SELECT 5 AS \"TIPO\", 'Verificação de pH PSO/PHS' AS \"DESCRICAO_TIPO\" FROM "
-                            "(SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION ALL SELECT 6 AS \"TIPO\", 'Previsao da Desossa' AS "
-                            "\"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION ALL SELECT 7 AS \"TIPO\", "
-                            "'Mapeamento de Desossa' AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION ALL "
-                            "SELECT 8 AS \"TIPO\", 'Mapemamento de Expedicao' AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS "
-                            "\"DUMMY\") AS \"DUAL\" UNION ALL SELECT 9 AS \"TIPO\", 'Sintese de Desossa (Producao)' AS "
-                            "\"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION ALL SELECT 10 AS \"TIPO\", "
+                            "\"tarvo_fis.empresa\" AS \"EMP\" LEFT JOIN \"tarvo_pcp.lote_entrada\" AS \"L\" ON "
+                            "(\"IL\".\"ID_ITEM_PEDIDO_LOTE\" = \"L\".\"ID_ITEM_PEDIDO_LOTE\") LEFT JOIN "
+                            "\"tarvo_pcp.item_tabela_pcp\" AS \"IT\" ON (\"L\".\"ID_ITEM_TABELA_PCP\" = "
+                            "\"IT\".\"ID_ITEM_TABELA_PCP\") LEFT JOIN \"tarvo_ven.ordem_venda\" AS \"OV\" ON "
+                            "(\"OV\".\"ID_ORDEM_VENDA\" = \"IP\".\"ID_ORDEM_VENDA\") WHERE (\"P\".\"CODIGO_EMPRESA\" = "
+                            "\"EMP\".\"CODIGO_EMPRESA\") AND (\"IP\".\"SEQUENCIAL_PEDIDO\" = \"P\".\"SEQUENCIAL_PEDIDO\") AND "
+                            "(\"IL\".\"SEQUENCIAL_ITEM_PEDIDO\" = \"IP\".\"SEQUENCIAL_ITEM_PEDIDO\") AND "
+                            "(\"PR\".\"SEQUENCIAL_PRODUTO\" = \"IL\".\"SEQUENCIAL_PRODUTO\") AND (\"MA\".\"CODIGO_MATERIAL\" = "
+                            "\"PR\".\"CODIGO_MATERIAL\") AND (\"P\".\"CODIGO_EMPRESA\" = ?1) AND (\"P\".\"DATA_FATURAMENTO\" = "
+                            "?2) AND (\"P\".\"SEQUENCIAL_PEDIDO\" = CASE WHEN ?3 IS 0 THEN \"P\".\"SEQUENCIAL_PEDIDO\" ELSE ?3 "
+                            "END) GROUP BY \"PR\".\"SEQUENCIAL_PRODUTO\", ifnull(\"L\".\"DATA_IMPRESSA\", "
+                            "ifnull(\"IT\".\"DATA_ETIQUETA\", \"IL\".\"DATA_PRODUCAO\")), ifnull(\"OV\".\"ID_DESTINO_ABATE\", "
+                            "\"IP\".\"ID_DESTINO_ABATE\"), \"L\".\"PRODUCAO\", \"L\".\"CODIGO_SIF\", "
+                            "ifnull(\"L\".\"DATA_ABATE\", \"L\".\"DATA_PRODUCAO\"), \"IT\".\"CODIGO_EMPRESA\", "
+                            "\"IT\".\"RASTREABILIDADE\", \"PR\".\"DESCRICAO\", \"PR\".\"ESPECIE_VOLUME\", "
+                            "\"PR\".\"TIPO_CLASSIFICACAO\", \"EMP\".\"CODIGO_EMPRESA\", \"EMP\".\"RAZAO_SOCIAL\", "
+                            "\"EMP\".\"CIDADE\", \"EMP\".\"UF\", \"EMP\".\"SIF\") AS \"G\", (SELECT 1 AS \"TIPO\", 'Escala de "
+                            "Abate' AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION SELECT 2 AS \"TIPO\", "
+                            "'Relatório de Abate' AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION SELECT "
+                            "3 AS \"TIPO\", 'Sintese de Abate' AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" "
+                            "UNION SELECT 4 AS \"TIPO\", 'Mapeamento de Camaras' AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS "
+                            "\"DUMMY\") AS \"DUAL\" UNION SELECT 5 AS \"TIPO\", 'Verificação de pH PSO/PHS' AS "
+                            "\"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION SELECT 6 AS \"TIPO\", 'Previsao "
+                            "da Desossa' AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION SELECT 7 AS "
+                            "\"TIPO\", 'Mapeamento de Desossa' AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" "
+                            "UNION SELECT 8 AS \"TIPO\", 'Mapemamento de Expedicao' AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS "
+                            "\"DUMMY\") AS \"DUAL\" UNION SELECT 9 AS \"TIPO\", 'Sintese de Desossa (Producao)' AS "
+                            "\"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\" UNION SELECT 10 AS \"TIPO\", "
                             "'Conferencia de Expedicao' AS \"DESCRICAO_TIPO\" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\") AS "
-                            "\"TIPO_RELATORIO\" LEFT JOIN \"tarvo_pcp.lote_entrada\" AS \"L\" ON (\"IL\".\"ID_ITEM_PEDIDO_LOTE\" "
-                            "= \"L\".\"ID_ITEM_PEDIDO_LOTE\") LEFT JOIN \"tarvo_pcp.item_tabela_pcp\" AS \"IT\" ON "
-                            "(\"L\".\"ID_ITEM_TABELA_PCP\" = \"IT\".\"ID_ITEM_TABELA_PCP\") LEFT JOIN \"tarvo_ven.ordem_venda\" "
-                            "AS \"OV\" ON (\"OV\".\"ID_ORDEM_VENDA\" = \"IP\".\"ID_ORDEM_VENDA\") WHERE "
-                            "(\"P\".\"CODIGO_EMPRESA\" = \"EMP\".\"CODIGO_EMPRESA\") AND (\"IP\".\"SEQUENCIAL_PEDIDO\" = "
-                            "\"P\".\"SEQUENCIAL_PEDIDO\") AND (\"IL\".\"SEQUENCIAL_ITEM_PEDIDO\" = "
-                            "\"IP\".\"SEQUENCIAL_ITEM_PEDIDO\") AND (\"PR\".\"SEQUENCIAL_PRODUTO\" = "
-                            "\"IL\".\"SEQUENCIAL_PRODUTO\") AND (\"MA\".\"CODIGO_MATERIAL\" = \"PR\".\"CODIGO_MATERIAL\") AND "
-                            "(\"P\".\"CODIGO_EMPRESA\" = ?1) AND (\"P\".\"DATA_FATURAMENTO\" = ?2) AND "
-                            "(\"P\".\"SEQUENCIAL_PEDIDO\" = CASE WHEN ?3 IS 0 THEN \"P\".\"SEQUENCIAL_PEDIDO\" ELSE ?3 END) "
-                            "GROUP BY \"TIPO_RELATORIO\".\"TIPO\", \"TIPO_RELATORIO\".\"DESCRICAO_TIPO\", "
-                            "\"EMP\".\"RAZAO_SOCIAL\", \"EMP\".\"CIDADE\", \"EMP\".\"UF\", \"EMP\".\"SIF\", "
-                            "\"EMP\".\"CODIGO_EMPRESA\", \"PR\".\"SEQUENCIAL_PRODUTO\", \"PR\".\"DESCRICAO\", "
-                            "\"PR\".\"ESPECIE_VOLUME\", ifnull(\"L\".\"DATA_IMPRESSA\", ifnull(\"IT\".\"DATA_ETIQUETA\", "
-                            "\"IL\".\"DATA_PRODUCAO\")), \"IT\".\"RASTREABILIDADE\", ifnull(\"OV\".\"ID_DESTINO_ABATE\", "
-                            "\"IP\".\"ID_DESTINO_ABATE\"), \"PR\".\"TIPO_CLASSIFICACAO\", \"IT\".\"CODIGO_EMPRESA\", "
-                            "\"L\".\"PRODUCAO\", \"L\".\"CODIGO_SIF\", ifnull(\"L\".\"DATA_ABATE\", \"L\".\"DATA_PRODUCAO\")) AS "
-                            "\"V\", \"tarvo_pec.destino_abate\" AS \"DT\" WHERE (\"DT\".\"ID_DESTINO_ABATE\" = "
-                            "\"V\".\"ID_DESTINO_ABATE\") AND (\"V\".\"ID_DESTINO_ABATE\" = CASE WHEN ?4 IS 0 THEN "
-                            "\"V\".\"ID_DESTINO_ABATE\" ELSE ?4 END) ORDER BY \"V\".\"DESCRICAO_PRODUTO\" ASC NULLS LAST, "
-                            "\"V\".\"TIPO\" ASC NULLS LAST, \"V\".\"CODIGO_RASTREABILIDADE\" ASC NULLS LAST, "
+                            "\"TIPO_RELATORIO\") AS \"V\", \"tarvo_pec.destino_abate\" AS \"DT\" WHERE "
+                            "(\"DT\".\"ID_DESTINO_ABATE\" = \"V\".\"ID_DESTINO_ABATE\") AND (\"V\".\"ID_DESTINO_ABATE\" = CASE "
+                            "WHEN ?4 IS 0 THEN \"V\".\"ID_DESTINO_ABATE\" ELSE ?4 END) ORDER BY \"V\".\"DESCRICAO_PRODUTO\" ASC "
+                            "NULLS LAST, \"V\".\"TIPO\" ASC NULLS LAST, \"V\".\"CODIGO_RASTREABILIDADE\" ASC NULLS LAST, "
                             "\"V\".\"DATA_PRODUCAO\" ASC NULLS LAST, \"V\".\"SEQUENCIAL_PRODUTO\" ASC NULLS LAST, "
                             "\"V\".\"ID_DESTINO_ABATE\" ASC NULLS LAST, \"V\".\"QUANTIDADE_CAIXA\" ASC NULLS LAST, "
                             "\"V\".\"PESO\" ASC NULLS LAST");
-        QTest::newRow("code list") << QString::fromUtf8(codigosSql) 
-            << QStringLiteral("SELECT DISTINCT (\"V\".\"CODIGO_RASTREABILIDADE\") COLLATE \"C\" AS \"CODIGO_RASTREABILIDADE\" "
-                            "FROM (SELECT (CASE WHEN \"PR\".\"TIPO_CLASSIFICACAO\" IS NOT DISTINCT FROM 'CCO' THEN CASE WHEN "
+        QTest::newRow("code list") << reportStatement(&PreEmbarqueReportData::Q_BuscaCodigoRastreabilidade)
+            << QStringLiteral("SELECT DISTINCT (\"V\".\"CODIGO_RASTREABILIDADE\") COLLATE \"C\" AS \"CODIGO_RASTREABILIDADE\" FROM "
+                            "(SELECT (CASE WHEN \"PR\".\"TIPO_CLASSIFICACAO\" IS NOT DISTINCT FROM 'CCO' THEN CASE WHEN "
                             "\"L\".\"PRODUCAO\" IS NOT DISTINCT FROM 1 THEN "
                             "\"TARVO_PCP\".\"PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE\"(\"EMP\".\"CODIGO_EMPRESA\", "
                             "\"L\".\"CODIGO_SIF\", coalesce(\"L\".\"DATA_ABATE\", \"L\".\"DATA_PRODUCAO\")) ELSE "
@@ -349,9 +260,13 @@ private Q_SLOTS:
                             "\"IL\".\"SEQUENCIAL_PRODUTO\") AND (\"MA\".\"CODIGO_MATERIAL\" = \"PR\".\"CODIGO_MATERIAL\") AND "
                             "(\"P\".\"CODIGO_EMPRESA\" = ?1) AND (\"P\".\"DATA_FATURAMENTO\" = ?2) AND "
                             "(\"PR\".\"SEQUENCIAL_PRODUTO\" = ?3) AND (\"P\".\"SEQUENCIAL_PEDIDO\" = CASE WHEN ?4 IS NOT "
-                            "DISTINCT FROM 0 THEN \"P\".\"SEQUENCIAL_PEDIDO\" ELSE ?4 END)) AS \"V\" WHERE "
-                            "(\"V\".\"ID_DESTINO_ABATE\" = CASE WHEN ?5 IS NOT DISTINCT FROM 0 THEN \"V\".\"ID_DESTINO_ABATE\" "
-                            "ELSE ?5 END) ORDER BY (\"V\".\"CODIGO_RASTREABILIDADE\") COLLATE \"C\" ASC NULLS LAST")
+                            "DISTINCT FROM 0 THEN \"P\".\"SEQUENCIAL_PEDIDO\" ELSE ?4 END) GROUP BY "
+                            "coalesce(\"L\".\"DATA_ABATE\", \"L\".\"DATA_PRODUCAO\"), \"L\".\"CODIGO_SIF\", "
+                            "\"IT\".\"RASTREABILIDADE\", \"IT\".\"CODIGO_EMPRESA\", coalesce(\"OV\".\"ID_DESTINO_ABATE\", "
+                            "\"IP\".\"ID_DESTINO_ABATE\"), \"L\".\"PRODUCAO\", \"PR\".\"TIPO_CLASSIFICACAO\", "
+                            "\"EMP\".\"CODIGO_EMPRESA\") AS \"V\" WHERE (\"V\".\"ID_DESTINO_ABATE\" = CASE WHEN ?5 IS NOT "
+                            "DISTINCT FROM 0 THEN \"V\".\"ID_DESTINO_ABATE\" ELSE ?5 END) ORDER BY "
+                            "(\"V\".\"CODIGO_RASTREABILIDADE\") COLLATE \"C\" ASC NULLS LAST")
             << QStringLiteral("SELECT DISTINCT \"V\".\"CODIGO_RASTREABILIDADE\" AS \"CODIGO_RASTREABILIDADE\" FROM (SELECT CASE "
                             "WHEN \"PR\".\"TIPO_CLASSIFICACAO\" IS 'CCO' THEN CASE WHEN \"L\".\"PRODUCAO\" IS 1 THEN "
                             "tarvo_formata_cod_rastreabilidade(\"EMP\".\"CODIGO_EMPRESA\", \"L\".\"CODIGO_SIF\", "
@@ -371,9 +286,12 @@ private Q_SLOTS:
                             "(\"PR\".\"SEQUENCIAL_PRODUTO\" = \"IL\".\"SEQUENCIAL_PRODUTO\") AND (\"MA\".\"CODIGO_MATERIAL\" = "
                             "\"PR\".\"CODIGO_MATERIAL\") AND (\"P\".\"CODIGO_EMPRESA\" = ?1) AND (\"P\".\"DATA_FATURAMENTO\" = "
                             "?2) AND (\"PR\".\"SEQUENCIAL_PRODUTO\" = ?3) AND (\"P\".\"SEQUENCIAL_PEDIDO\" = CASE WHEN ?4 IS 0 "
-                            "THEN \"P\".\"SEQUENCIAL_PEDIDO\" ELSE ?4 END)) AS \"V\" WHERE (\"V\".\"ID_DESTINO_ABATE\" = CASE "
-                            "WHEN ?5 IS 0 THEN \"V\".\"ID_DESTINO_ABATE\" ELSE ?5 END) ORDER BY \"V\".\"CODIGO_RASTREABILIDADE\" "
-                            "ASC NULLS LAST");
+                            "THEN \"P\".\"SEQUENCIAL_PEDIDO\" ELSE ?4 END) GROUP BY ifnull(\"L\".\"DATA_ABATE\", "
+                            "\"L\".\"DATA_PRODUCAO\"), \"L\".\"CODIGO_SIF\", \"IT\".\"RASTREABILIDADE\", "
+                            "\"IT\".\"CODIGO_EMPRESA\", ifnull(\"OV\".\"ID_DESTINO_ABATE\", \"IP\".\"ID_DESTINO_ABATE\"), "
+                            "\"L\".\"PRODUCAO\", \"PR\".\"TIPO_CLASSIFICACAO\", \"EMP\".\"CODIGO_EMPRESA\") AS \"V\" WHERE "
+                            "(\"V\".\"ID_DESTINO_ABATE\" = CASE WHEN ?5 IS 0 THEN \"V\".\"ID_DESTINO_ABATE\" ELSE ?5 END) ORDER "
+                            "BY \"V\".\"CODIGO_RASTREABILIDADE\" ASC NULLS LAST");
         QTest::newRow("company in force") << "select TARVO.PKG_TARVO.Get_Empresa EMPRESA from dual"
             << QStringLiteral("SELECT \"TARVO\".\"PKG_TARVO.GET_EMPRESA\"() AS \"EMPRESA\" FROM (SELECT 'X' AS \"DUMMY\") AS "
                             "\"DUAL\"")
@@ -407,7 +325,7 @@ private Q_SLOTS:
                             "WHERE (\"$v1\".\"CODIGO\" = ?1)");
         QTest::newRow("search dialog: containing, any case")
             << "SELECT * FROM (\n" + caller + "\n)\n/* Clausula WHERE */\nWHERE Upper(\"DESCRICAO\") LIKE '%CH%' \n/* Clausula ORDER BY */\nORDER BY \"DESCRICAO\" ASC"
-            
+
             << QStringLiteral("SELECT \"$v1\".\"CODIGO\" AS \"CODIGO\", \"$v1\".\"DESCRICAO\" AS \"DESCRICAO\", \"$v1\".\"SIGLA\" "
                             "AS \"SIGLA\" FROM (SELECT \"D\".\"ID_DESTINO_ABATE\" AS \"CODIGO\", (\"D\".\"DESCRICAO\") COLLATE "
                             "\"C\" AS \"DESCRICAO\", (\"D\".\"SIGLA\") COLLATE \"C\" AS \"SIGLA\" FROM "
