@@ -26,8 +26,9 @@ prepare() {
   image=$(apt-cache depends linux-image-amd64 2>/dev/null | sed -n 's/^ *Depends: \(linux-image-[0-9].*-amd64\)$/\1/p' | head -n1)
   [ -n "$image" ] || { say "apt knows no linux-image-amd64: run apt-get update"; exit 1; }
   version=${image#linux-image-}
-  [ -e "$guest/$version/initrd.cpio.gz" ] && { echo "$guest/$version"; return 0; }
-  dir=$guest/$version
+  # Keyed by the kernel's version and this script, which holds the initramfs' recipe.
+  dir=$guest/$version-$(sha256sum "$0" | cut -c1-12)
+  [ -e "$dir/initrd.cpio.gz" ] && { echo "$dir"; return 0; }
   rm -rf "$dir" && mkdir -p "$dir/deb" "$dir"/initrd/{bin,host,proc,sys,dev}
   say "fetching $image"
   (cd "$dir/deb" && apt-get -q -o APT::Sandbox::User=root download "$image" > /dev/null)
@@ -46,6 +47,8 @@ prepare() {
 #!/bin/busybox sh
 /bin/busybox --install -s /bin
 mount -t proc proc /proc && mount -t sysfs sys /sys && mount -t devtmpfs dev /dev
+# What udev would make: bash's process substitution reads /dev/fd.
+ln -s /proc/self/fd /dev/fd && ln -s fd/0 /dev/stdin && ln -s fd/1 /dev/stdout && ln -s fd/2 /dev/stderr
 for m in virtio_pci 9pnet_virtio 9p virtio_net; do modprobe $m; done
 # The kernel hands init the command line's unknown name=value words as its environment.
 spool=$preembarque_spool
