@@ -295,10 +295,15 @@ build_qt() {
   # The whole C/C++ runtime static in every Qt DLL (configure's -static-runtime is for static Qt
   # only), and doubles in SSE2 registers.
   printf '\n%s\n' "$qt_mkspec_additions" >> mkspecs/win32-g++/qmake.conf
-  mkdir -p build && cd build
-  ../configure -prefix "$prefix/qt5" "${qt_configure[@]}"
+  # The build folder beside the source, at the same depth: qmake writes the install rule of each
+  # module's .pc file with a path relative to the source folder, which misses the file when the
+  # build folder lies one level deeper ("can't read ../../build/lib/pkgconfig/Qt5Core.pc").
+  local out=$work/qt-build
+  rm -rf "$out" && mkdir -p "$out" && cd "$out"
+  "$1/configure" -prefix "$prefix/qt5" "${qt_configure[@]}"
   make -j"$jobs"
   make install
+  cd / && rm -rf "$out"
 }
 
 sqldrivers_flags="-sql-sqlite -system-sqlite -sql-psql"
