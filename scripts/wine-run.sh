@@ -49,4 +49,7 @@ export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-/usr/share/fonts/truetype/liberation}
 while IFS='=' read -r name _; do
   case $name in QT_*) export "WINE$name=${!name}" ;; esac
 done < <(env)
+# In the emulated guest Wine's server takes half a minute to start, and it would start for every
+# program: there it stays up for the guest's life (a second start finds it and leaves).
+[ -n "${PREEMBARQUE_IN_WIN32_GUEST:-}" ] && { wineserver -p > /dev/null 2>&1 || true; }
 exec wine "$@"
