@@ -50,10 +50,10 @@ elif [ "${1:-}" = "--win32" ]; then
   # The posix thread model: QtTest and the module use std::mutex. dpkg-dev unpacks Debian's
   # source packages, tcl makes SQLite's amalgamation, xdotool drives windows under Xvfb. QEMU and
   # a static busybox boot the guest kernel that runs Wine where this kernel cannot start 32-bit
-  # programs (scripts/win32-guest.sh); socat carries a test's server port into it.
+  # programs (scripts/win32-guest.sh).
   packages+=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
              wine wine32:i386 wine32-preloader:i386 xvfb xdotool dpkg-dev tcl
-             qemu-system-x86 busybox-static socat)
+             qemu-system-x86 busybox-static)
 fi
 # A package counts when it is installed for the architecture its name gives ("name:i386"), else
 # for the machine's own (or for all): with another architecture's copy beside it, a plain name

@@ -10,8 +10,6 @@
 #   win32-guest.sh start STATE_DIR                  boots, returns when the guest takes commands
 #   win32-guest.sh run STATE_DIR [--] COMMAND...    runs COMMAND in the guest, in this folder,
 #                                                   with this environment; its output and exit code
-#   win32-guest.sh forward STATE_DIR PORT           the guest's 127.0.0.1:PORT reaches this
-#                                                   machine's 127.0.0.1:PORT (a test's own server)
 #   win32-guest.sh stop STATE_DIR                   powers it off (also when it hangs)
 # Commands travel as files in STATE_DIR/spool; STATE_DIR must be on this machine's own disk.
 set -euo pipefail
@@ -152,9 +150,6 @@ case $command in
   prepare) prepare ;;
   start) start "$2" ;;
   run) state=$2; shift 2; run "$state" "$@" ;;
-  forward) state=$2 port=$3
-    # Runs for as long as the guest does; socat from this machine's own programs.
-    (cd / && run "$state" -- bash -c "setsid socat TCP-LISTEN:$port,bind=127.0.0.1,fork,reuseaddr TCP:10.0.2.2:$port > /dev/null 2>&1 < /dev/null & echo \$!") ;;
   stop) stop_guest "$2" ;;
-  *) echo "usage: $0 prepare | start STATE_DIR | run STATE_DIR [--] COMMAND... | forward STATE_DIR PORT | stop STATE_DIR" >&2; exit 2 ;;
+  *) echo "usage: $0 prepare | start STATE_DIR | run STATE_DIR [--] COMMAND... | stop STATE_DIR" >&2; exit 2 ;;
 esac
