@@ -168,7 +168,14 @@ stage() {
   t=$SECONDS
   say "$name $version: building (key $k, log $work/$name.log)"
   src=$(unpack "$dsc")
-  if ! (cd "$src" && "build_$name" "$src") > "$work/$name.log" 2>&1; then
+  # Not under "if !" or "&&": bash ignores set -e in a function whose status is tested, and a
+  # failed step in the middle of a recipe would go unnoticed.
+  local rc=0
+  set +e
+  (set -e; cd "$src"; "build_$name" "$src") > "$work/$name.log" 2>&1
+  rc=$?
+  set -e
+  if [ "$rc" -ne 0 ]; then
     say "$name: FAILED after $((SECONDS - t)) s; the end of $work/$name.log:"
     tail -n 30 "$work/$name.log"
     exit 1
@@ -263,15 +270,19 @@ build_xlsxwriter() {
 }
 
 # qpdf, static (its C++ API throws; see the runtime note above), with its native crypto.
-qpdf_flags="$cflags; static; native crypto; no tools, docs or examples"
+qpdf_flags="$cflags; static (target libqpdf); rijndael.h with stdint.h; native crypto; no tools, docs or examples"
 build_qpdf() {
+  # rijndael.h uses uint32_t and counts on another header having brought it in, which none does
+  # for this target.
+  sed -i '/#include <stddef.h>/a #include <stdint.h>' libqpdf/qpdf/rijndael.h
   cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON \
     -DUSE_IMPLICIT_CRYPTO=OFF -DREQUIRE_CRYPTO_NATIVE=ON -DDEFAULT_CRYPTO=native -DBUILD_DOC=OFF \
     -DINSTALL_EXAMPLES=OFF -DINSTALL_MANUAL=OFF -DZLIB_H_PATH="$prefix/include" \
     -DZLIB_LIB_PATH="$prefix/lib/libz.a" -DLIBJPEG_H_PATH="$prefix/include" \
     -DLIBJPEG_LIB_PATH="$prefix/lib/libjpeg.a"
-  cmake --build build -j"$jobs" --target libqpdf_static
+  # Without shared libraries the static one is the target named libqpdf.
+  cmake --build build -j"$jobs" --target libqpdf
   # Headers, library and .pc are its dev component; the CMake package files have none.
   cmake --install build --component dev
   cmake --install build --component Unspecified
@@ -309,7 +320,9 @@ build_qt() {
 sqldrivers_flags="-sql-sqlite -system-sqlite -sql-psql"
 build_sqldrivers() {
   mkdir -p build && cd build
-  PSQL_LIBS="-L$prefix/lib -lpq" "$prefix/qt5/bin/qmake" ../src/plugins/sqldrivers/sqldrivers.pro -- \
+  # The libraries' folders as configure arguments: a PSQL_LIBS in the environment would make Qt's
+  # test skip PSQL_INCDIR and miss libpq-fe.h.
+  "$prefix/qt5/bin/qmake" ../src/plugins/sqldrivers/sqldrivers.pro -- \
     -sql-sqlite -system-sqlite -sql-psql -no-sql-odbc \
     SQLITE_INCDIR="$prefix/include" SQLITE_LIBDIR="$prefix/lib" SQLITE_LIBS="-lsqlite3" \
     PSQL_INCDIR="$prefix/include" PSQL_LIBDIR="$prefix/lib" PSQL_LIBS="-lpq"
