@@ -28,9 +28,13 @@ set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 # libgcc, libstdc++ and winpthread linked in: the module needs no MinGW DLL beside it, and cannot
 # pick up another version of one that the host process has loaded. Exceptions stay inside each
 # DLL (none crosses an exported function; qpdf is linked in statically).
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The prefix's lib folder is searched too: qpdf's CMake package names zlib and libjpeg bare (-lz
+# -ljpeg). Sections page-aligned in the file, as scripts/win32-deps.sh makes every DLL it built
+# (it says why: Wine in the emulated guest).
+set(PREEMBARQUE_WIN32_LINK "-static -L${PREEMBARQUE_WIN32_PREFIX}/lib -Wl,--file-alignment,0x1000")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${PREEMBARQUE_WIN32_LINK}")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "${PREEMBARQUE_WIN32_LINK}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${PREEMBARQUE_WIN32_LINK}")
 
 # Libraries and packages of the prefix only; programs (moc, rcc, pkg-config, Wine) are the
 # build machine's.

@@ -342,6 +342,20 @@ stage pq postgresql-15 "" "$pq_flags"
 stage sqldrivers qtbase-opensource-src "qt sqlite pq" "$sqldrivers_flags"
 stage xlsxwriter libxlsxwriter "zlib" "$xlsxwriter_flags"
 stage qpdf qpdf "zlib jpeg" "$qpdf_flags"
+# Every DLL with its sections page-aligned in the file. Wine, as it runs in the emulated guest
+# (scripts/win32-guest.sh, over 9p), loaded code that lies at a 512-byte file offset as zeros (the
+# DLL's first instruction faulted, LoadLibrary said 998), while page-aligned sections are mapped
+# from the file as they are. A valid image on Windows too, a few kilobytes larger per section.
+# The project's own binaries are linked that way (cmake/i686-w64-mingw32.cmake). Quick when done.
+t=$SECONDS
+aligned=0
+while IFS= read -r -d '' dll; do
+  if ! $triplet-objdump -p "$dll" | grep -q '^FileAlignment[[:space:]]*00001000$'; then
+    $triplet-objcopy --file-alignment 0x1000 "$dll" "$dll.aligned" && mv "$dll.aligned" "$dll"
+    aligned=$((aligned + 1))
+  fi
+done < <(find "$prefix" -name '*.dll' -print0)
+say "DLLs page-aligned: $aligned changed in $((SECONDS - t)) s"
 say "done: $prefix"
 exit 0
 }

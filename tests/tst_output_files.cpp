@@ -80,13 +80,13 @@ QByteArray contentOf(const QString& path)
 }
 #endif
 
+#if defined(Q_OS_UNIX)
 // Bytes enough to pass the full device's limit.
 QByteArray payload(char fill)
 {
     return QByteArray(16 * 1024, fill);
 }
 
-#if defined(Q_OS_UNIX)
 mode_t currentUmask()
 {
     const mode_t mask = ::umask(0);
