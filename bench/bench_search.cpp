@@ -1,8 +1,9 @@
-// The search dialog over 100,000 lot rows of the large demo day. Client mode: the time of one
-// keystroke of the word search on a text and on a numeric column, from the key to the grid
-// painted again (target: one frame, 16 ms). Server mode with packets of 50: the time to open
-// and the rows fetched after opening, after a word search and after a sort (target: the packets
-// the visible rows need, plus one). Run by hand: bench_search [boxes] (default 200000)
+// The search dialog over the lot rows of a large demo day. Client mode: the memory the rows take,
+// and the time of one keystroke of the word search on a text and on a numeric column, from the
+// key to the grid painted again (target: one frame, 16 ms). Server mode with packets of 50: the
+// time to open and the rows fetched after opening, after a word search and after a sort (target:
+// the packets the visible rows need, plus one). Run by hand:
+//   bench_search [boxes] [rows]   (defaults: 200000, 100000; a million: bench_search 1000000 1000000)
 
 #include "BenchSupport.h"
 #include "BenchWindowApplication.h"
@@ -27,10 +28,13 @@
 
 namespace {
 
-const QString Lots = QStringLiteral(
-    "select il.id_item_pedido_lote \"Caixa\", p.descricao \"Produto\", il.peso \"Peso\", il.data_producao \"Produção\"\n"
-    "from tarvo_ven.item_pedido_lote il, tarvo_ven.produto p\n"
-    "where p.sequencial_produto = il.sequencial_produto and rownum <= 100000");
+QString lots(int rows)
+{
+    return QStringLiteral("select il.id_item_pedido_lote \"Caixa\", p.descricao \"Produto\", il.peso \"Peso\", il.data_producao \"Produção\"\n"
+                          "from tarvo_ven.item_pedido_lote il, tarvo_ven.produto p\n"
+                          "where p.sequencial_produto = il.sequencial_produto and rownum <= %1")
+        .arg(rows);
+}
 
 double ms(qint64 ns)
 {
@@ -105,6 +109,7 @@ int main(int argc, char** argv)
 {
     const BenchWindowApplication application(argc, argv);
     const int boxes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200000;
+    const int rows = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100000;
     BenchSupport::connectToLargeDay(boxes);
     ScopedInteraction interaction;
 
@@ -114,10 +119,14 @@ int main(int argc, char** argv)
         d.qryPesquisa->setConnection(Global_Library->DBXConnection);
         QElapsedTimer clock;
         clock.start();
+        const double before = BenchSupport::residentMiB();
         interaction.onModal = [&](QDialog* dialog) {
             dialog->show();
             settle();
-            std::printf("  open: %.0f ms, %d rows\n", ms(clock.nsecsElapsed()), d.cdsPesquisa->recordCount());
+            const int loaded = d.cdsPesquisa->recordCount();
+            const double grown = BenchSupport::residentMiB() - before;
+            std::printf("  open: %.0f ms, %d rows; resident memory grew by %.1f MiB, %.0f bytes a row (peak %.1f MiB)\n",
+                        ms(clock.nsecsElapsed()), loaded, grown, grown * 1024 * 1024 / std::max(1, loaded), BenchSupport::peakResidentMiB());
             d.ComboBox1->setCurrentIndex(1); // Produto
             typeAndReport(d, "text", QStringLiteral("picanha"));
             d.ComboBox1->setCurrentIndex(0); // Caixa
@@ -126,7 +135,7 @@ int main(int argc, char** argv)
             dialog->reject();
             return int(QDialog::Rejected);
         };
-        d.Open(Lots, 1, 2, 3, pgWordSearch, -1, QString());
+        d.Open(lots(rows), 1, 2, 3, pgWordSearch, -1, QString());
     }
     {
         std::printf("Server mode (packets of 50):\n");
@@ -153,7 +162,7 @@ int main(int argc, char** argv)
             dialog->reject();
             return int(QDialog::Rejected);
         };
-        d.Open(Lots, 1, 2, 3, pgWordSearch, 50, QString());
+        d.Open(lots(rows), 1, 2, 3, pgWordSearch, 50, QString());
     }
     PreEmbarqueModule::unload();
     return 0;

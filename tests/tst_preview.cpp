@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QPrinter>
+#include <QScrollBar>
+#include <map>
 #include <QtTest>
 
 class PreviewTest : public QObject
@@ -849,6 +851,55 @@ private Q_SLOTS:
             QVERIFY2(zoom->fontMetrics().horizontalAdvance(zoom->itemText(i)) <= field.width(), qPrintable(zoom->itemText(i)));
         QVERIFY(zoom->width() >= 124);
         window.close();
+    }
+
+    // At a zoom that shows several pages at once, each page made into the view is painted as it
+    // comes: the view is not left showing blank paper where a page now is.
+    void pagesMadeInSightArePainted()
+    {
+        ReportViewer viewer;
+        viewer.resize(900, 700);
+        // The bars stay: one appearing would repaint the whole view and hide a page left unpainted.
+        viewer.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        viewer.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        viewer.setZoomPercentage(12);
+        viewer.setReport(&m_report);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        // Each page's place in the viewport, from the viewer's own measures, noted as it comes;
+        // struck off by the first paint that covers it.
+        struct Watch : QObject
+        {
+            std::map<int, QRect> unpainted;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint) {
+                    const QRegion region = static_cast<QPaintEvent*>(event)->region();
+                    for (auto it = unpainted.begin(); it != unpainted.end();)
+                        it = region.contains(it->second) ? unpainted.erase(it) : std::next(it);
+                }
+                return false;
+            }
+        } watch;
+        viewer.viewport()->installEventFilter(&watch);
+        int inSight = 0;
+        connect(&viewer, &ReportViewer::pageAdded, &watch, [&](int index) {
+            const ReportPage& page = viewer.page(index);
+            const double perMm = viewer.pixelsPerMm();
+            const int width = int(std::lround(page.widthMm * perMm));
+            const int height = int(std::lround(page.heightMm * perMm));
+            const int top = ReportViewer::DeadSpace + index * (height + ReportViewer::DeadSpace) - viewer.verticalScrollBar()->value();
+            const int left = std::max(ReportViewer::DeadSpace, (viewer.viewport()->width() - width) / 2) - viewer.horizontalScrollBar()->value();
+            const QRect place = QRect(left, top, width, height).intersected(viewer.viewport()->rect()).adjusted(2, 2, -2, -2);
+            if (!place.isEmpty()) {
+                watch.unpainted[index] = place;
+                ++inSight;
+            }
+        });
+        viewer.printToDevices();
+        QTRY_VERIFY(!viewer.isGenerating());
+        QVERIFY2(inSight >= 3, "several pages are in sight at this zoom");
+        QTRY_VERIFY2(watch.unpainted.empty(), qPrintable(QStringLiteral("%1 page(s) in sight not painted").arg(watch.unpainted.size())));
     }
 
     void closingWhileProducingStopsCleanly()

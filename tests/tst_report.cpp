@@ -13,6 +13,7 @@
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "ReportElement.h"
+#include "ReportPipeline.h"
 #include "TextSearch.h"
 #include "TGlobal_Library.h"
 #include "UtcDateTime.h"
@@ -31,6 +32,7 @@
 #include <QScopeGuard>
 #include <clocale>
 #include <cmath>
+#include <tuple>
 #include <QtTest>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
@@ -334,6 +336,71 @@ INSERT INTO "tarvo_pcp.lote_entrada" VALUES (3000, 7002, NULL, 0, 1234, NULL, NU
         };
         const int boxRight = int(std::ceil(code.rect.right() * perMm));
         QVERIFY(ink(int(code.rect.left() * perMm), boxRight) > 0);
+        QCOMPARE(ink(boxRight + 1, image.width()), 0);
+    }
+
+    // A text that fits its box whole may still have ink past its advance: a glyph whose left or
+    // right bearing is negative, at the side the text is aligned to. The box's sides keep it in
+    // on every device, the PDF's included, where the text is not measured again.
+    void fittingTextsKeepTheirInkInTheBox_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        for (const auto& [dpi, zoom, device] : {std::make_tuple(1200, 1.0, "PDF"), std::make_tuple(96, 1.37, "screen")}) {
+            QTest::addRow("%s, overhang on the left", device) << dpi << zoom << QStringLiteral("jjjj") << int(Qt::AlignLeft);
+            QTest::addRow("%s, overhang on the right", device) << dpi << zoom << QStringLiteral("ffff") << int(Qt::AlignRight);
+            QTest::addRow("%s, centred, overhang both sides", device) << dpi << zoom << QStringLiteral("jf") << int(Qt::AlignHCenter);
+        }
+    }
+
+    void fittingTextsKeepTheirInkInTheBox()
+    {
+        QFETCH(int, dpi);
+        QFETCH(double, zoom);
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(8);
+        QImage measure(1, 1, QImage::Format_ARGB32);
+        measure.setDotsPerMeterX(int(std::lround(1200 / 0.0254)));
+        measure.setDotsPerMeterY(int(std::lround(1200 / 0.0254)));
+        const QFontMetricsF metrics(font, &measure);
+        QVERIFY2(metrics.leftBearing(QLatin1Char('j')) < 0 && metrics.rightBearing(QLatin1Char('f')) < 0,
+                 "the font's 'j' reaches left of its advance and its 'f' right of it");
+        // A box a little wider than the text, so that it is made whole, not cut.
+        const double widthMm = metrics.horizontalAdvance(text) / 1200 * 25.4 + 0.05;
+        ReportElement label(ReportElement::Kind::Label, QStringLiteral("ppLabel1"), QRectF(0, 0, widthMm, 3.2));
+        label.font(QStringLiteral("Arial"), 8).align(alignment).text(text).autoSize(false);
+        ReportPage page;
+        page.widthMm = 40;
+        page.heightMm = 10;
+        label.render(page, QPointF(10, 3), ReportPipeline(), 1);
+        QCOMPARE(page.items.size(), size_t(1));
+        QCOMPARE(page.items[0].text, text);
+
+        const double perMm = dpi / 25.4 * zoom;
+        QImage image(int(std::ceil(page.widthMm * perMm)), int(std::ceil(page.heightMm * perMm)), QImage::Format_ARGB32);
+        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(zoom, zoom);
+        ReportPainter::paintPage(page, painter);
+        painter.end();
+        auto ink = [&](int fromX, int toX) {
+            int dark = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = std::max(0, fromX); x < std::min(image.width(), toX); ++x)
+                    dark += qGray(image.pixel(x, y)) < 160;
+            return dark;
+        };
+        const QRectF box = page.items[0].rect;
+        const int boxLeft = int(std::floor(box.left() * perMm));
+        const int boxRight = int(std::ceil(box.right() * perMm));
+        QVERIFY(ink(boxLeft, boxRight) > 0);
+        QCOMPARE(ink(0, boxLeft), 0);
         QCOMPARE(ink(boxRight + 1, image.width()), 0);
     }
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-// Text is measured at 1200 dpi, the resolution of the PDF output, and converted to millimetres.
-constexpr double MeasureDpi = 1200.0;
+// Text is measured at the resolution of the PDF output, and converted to millimetres.
+constexpr double MeasureDpi = DisplayItem::MeasureDpi;
 
 const QImage& measureDevice()
 {
@@ -219,7 +219,7 @@ void ReportElement::render(ReportPage& page, const QPointF& origin, const Report
     }
     item.kind = DisplayItem::Kind::Text;
     if (!m_autoSize) {
-        item.text = TextFit::fit(item.text, metrics(), m_rect.width() / 25.4 * MeasureDpi, m_alignment);
+        item.text = TextFit::fit(item.text, metrics(), m_rect.width() / 25.4 * MeasureDpi, m_alignment, &item.measuredWidth);
         item.fixedSize = true;
     } else {
         // The box grows from the side the text is aligned to.

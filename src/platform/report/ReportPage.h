@@ -10,6 +10,9 @@ struct DisplayItem
 {
     enum class Kind { Text, Rectangle, Line };
 
+    // The resolution at which texts are measured when a page is made: the PDF output's.
+    static constexpr double MeasureDpi = 1200.0;
+
     Kind kind = Kind::Text;
     QString element;  // the name of the element that produced it
     QRectF rect;      // a line runs from rect.topLeft() to rect.bottomRight()
@@ -22,6 +25,10 @@ struct DisplayItem
     QColor outline;    // invalid: no outline
     double penPoints = 0;
     bool fixedSize = false; // a text that shows only what fits its box's width, on every device
+    // A fixed-size text that fits whole: its advance in pixels at MeasureDpi, where it was
+    // measured when the page was made (a device of that resolution need not measure it again);
+    // -1 otherwise.
+    double measuredWidth = -1;
     bool wrapsOn = false;   // a text wrapped at its box's edge: the next item holds what follows
 };
 

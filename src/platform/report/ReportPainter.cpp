@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 void ReportPainter::paintPage(const ReportPage& page, QPainter& painter)
 {
@@ -21,31 +23,44 @@ void ReportPainter::paintPage(const ReportPage& page, QPainter& painter)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // A device pixel in the painter's units: the margin by which a text's ink must stay clear of
+    // its box's sides to be drawn unclipped, whatever rounding places its glyphs.
+    const double scale = std::abs(painter.worldTransform().m11());
+    const double slack = scale > 0 && scale < 1 ? 1 / scale : 1.0;
+    const bool measuredHere = device->logicalDpiX() == DisplayItem::MeasureDpi && device->logicalDpiY() == DisplayItem::MeasureDpi;
+    // State is set only where it changes: each change is written into a PDF's page stream.
     QFont font;
-    QString fontKey;
+    const DisplayItem* fontOf = nullptr;
+    std::optional<QFontMetricsF> metrics;
+    bool textPen = false;
     for (const DisplayItem& item : page.items) {
         switch (item.kind) {
         case DisplayItem::Kind::Rectangle:
             painter.setPen(item.outline.isValid() ? QPen(item.outline, penWidth(item.penPoints)) : QPen(Qt::NoPen));
             painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
             painter.drawRect(px(item.rect));
+            textPen = false;
             break;
         case DisplayItem::Kind::Line: {
             painter.setPen(QPen(item.outline, penWidth(item.penPoints), Qt::SolidLine, Qt::FlatCap));
             const QRectF r = px(item.rect);
             painter.drawLine(r.topLeft(), r.bottomRight());
+            textPen = false;
             break;
         }
         case DisplayItem::Kind::Text: {
-            const QString key = item.fontFamily + QString::number(item.fontPoints) + QLatin1Char(item.bold ? 'b' : 'n');
-            if (key != fontKey) {
+            if (!fontOf || item.fontFamily != fontOf->fontFamily || item.fontPoints != fontOf->fontPoints || item.bold != fontOf->bold) {
                 font = QFont(item.fontFamily);
                 font.setPointSizeF(item.fontPoints);
                 font.setBold(item.bold);
                 painter.setFont(font);
-                fontKey = key;
+                metrics.reset();
             }
-            painter.setPen(Qt::black);
+            fontOf = &item;
+            if (!textPen) {
+                painter.setPen(Qt::black);
+                textPen = true;
+            }
             const QRectF box = px(item.rect);
             const int flags = int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
             if (!item.fixedSize) {
@@ -56,9 +71,32 @@ void ReportPainter::paintPage(const ReportPage& page, QPainter& painter)
             // rounder advances, which can make it wider. Each device cuts it again with its own
             // metrics, and the box's sides clip whatever still overhangs (never its height: a
             // descender may reach below a tight box).
+            if (!metrics)
+                metrics.emplace(font, device);
+            // At the resolution the page was measured at, a text that fitted then fits now: the
+            // same font engine gives the same advance.
+            double width = item.measuredWidth;
+            const bool fitted = measuredHere && width >= 0 && width <= box.width() + 1e-6;
+            const QString shown = fitted ? item.text : TextFit::fit(item.text, *metrics, box.width(), item.alignment, &width);
+            if (shown.isEmpty())
+                break;
+            // A text that fits whole with its first and last glyphs' ink inside the box's sides
+            // loses nothing to the clip: it is drawn without one, which keeps a PDF's page
+            // stream free of a clip path per text.
+            if (width >= 0) {
+                const double left = item.alignment & Qt::AlignRight     ? box.right() - width
+                                    : item.alignment & Qt::AlignHCenter ? box.left() + (box.width() - width) / 2
+                                                                        : box.left();
+                const double inkLeft = left + metrics->leftBearing(shown.front());
+                const double inkRight = left + width - metrics->rightBearing(shown.back());
+                if (inkLeft >= box.left() + slack && inkRight <= box.right() - slack) {
+                    painter.drawText(box, flags, shown);
+                    break;
+                }
+            }
             painter.save();
             painter.setClipRect(QRectF(box.left(), box.top() - box.height(), box.width(), 3 * box.height()), Qt::IntersectClip);
-            painter.drawText(box, flags, TextFit::fit(item.text, QFontMetricsF(font, device), box.width(), item.alignment));
+            painter.drawText(box, flags, shown);
             painter.restore();
             break;
         }

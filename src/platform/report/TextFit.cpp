@@ -3,10 +3,13 @@
 #include <QFontMetricsF>
 #include <vector>
 
-QString TextFit::fit(const QString& text, const QFontMetricsF& metrics, double room, int alignment)
+QString TextFit::fit(const QString& text, const QFontMetricsF& metrics, double room, int alignment, double* width)
 {
     room += 1e-6;
-    if (text.isEmpty() || metrics.horizontalAdvance(text) <= room)
+    const double whole = text.isEmpty() ? 0.0 : metrics.horizontalAdvance(text);
+    if (width)
+        *width = whole <= room ? whole : -1.0;
+    if (whole <= room)
         return text;
     std::vector<double> advances;
     advances.reserve(size_t(text.size()));

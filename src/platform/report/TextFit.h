@@ -11,6 +11,7 @@ class QFontMetricsF;
 class TextFit
 {
 public:
-    // room is in the metrics' own units (pixels of the device they measure for).
-    static QString fit(const QString& text, const QFontMetricsF& metrics, double room, int alignment);
+    // room is in the metrics' own units (pixels of the device they measure for). When the text
+    // fits whole and width is given, *width is its advance; a text cut to fit leaves it -1.
+    static QString fit(const QString& text, const QFontMetricsF& metrics, double room, int alignment, double* width = nullptr);
 };

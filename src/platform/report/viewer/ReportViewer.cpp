@@ -145,7 +145,10 @@ void ReportViewer::addPage(const ReportPage& page)
     updateScrollBars();
     if (m_pages.size() == 1)
         setCurrent(0, true);
-    viewport()->update();
+    // Pages made below the view change nothing on screen: painting the pages in sight again
+    // for each of them would cost a long report as much as making it.
+    if (pageTop(pageCount() - 1) - verticalScrollBar()->value() < viewport()->height())
+        viewport()->update();
     setStatus(QStringLiteral("Calculando página %1").arg(page.number + 1));
     Q_EMIT pageAdded(pageCount() - 1);
     if (m_searchPending) {
