@@ -57,30 +57,27 @@ public:
     }
 };
 
-// The report's statement as the server sees it, running now, and not the DBA's own query about it.
-const char* const reportRunning = "SELECT count(*) FROM pg_stat_activity WHERE usename = 'DEMO' AND state = 'active'"
-                                  " AND query LIKE '%PRG#8466%' AND pid <> pg_backend_pid()";
+// What of the module runs on the server now: its login's statements in progress.
+const char* const moduleRunning = "SELECT count(*) FROM pg_stat_activity WHERE usename = 'DEMO' AND state = 'active'";
 
 // A function the report's statement calls for its traceability codes, made to sleep for an hour
-// before it answers; and put back.
-const char* const slowFunction = R"SQL(
-ALTER FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text)
-  RENAME TO "PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA";
-CREATE FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(p_empresa numeric, p_rastreabilidade text)
-RETURNS text LANGUAGE plpgsql VOLATILE AS $$
-BEGIN
-  PERFORM pg_sleep(3600);
-  RETURN "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA"(p_empresa, p_rastreabilidade);
-END $$;
-GRANT EXECUTE ON FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text) TO "TARVO_USER";
-SELECT 1
-)SQL";
-const char* const quickFunction = R"SQL(
-DROP FUNCTION IF EXISTS "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text);
-ALTER FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA"(numeric, text)
-  RENAME TO "PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE";
-SELECT 1
-)SQL";
+// before it answers; and put back. One statement at a time.
+const char* const slowFunction[] = {
+    R"SQL(ALTER FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text)
+            RENAME TO "PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA")SQL",
+    R"SQL(CREATE FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(p_empresa numeric, p_rastreabilidade text)
+          RETURNS text LANGUAGE plpgsql VOLATILE AS $$
+          BEGIN
+            PERFORM pg_sleep(3600);
+            RETURN "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA"(p_empresa, p_rastreabilidade);
+          END $$)SQL",
+    R"SQL(GRANT EXECUTE ON FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text) TO "TARVO_USER")SQL",
+};
+const char* const quickFunction[] = {
+    R"SQL(DROP FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text))SQL",
+    R"SQL(ALTER FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA"(numeric, text)
+            RENAME TO "PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE")SQL",
+};
 
 // The materials the report's statement joins, made a view that never ends counting; and put back.
 const char* const endlessMaterials = R"SQL(
@@ -107,6 +104,15 @@ private:
 
     QStringList errors() const { return m_ui->texts(ScopedInteraction::Box::Error); }
 
+    template <size_t N>
+    void runAsTheDba(const char* const (&statements)[N])
+    {
+        for (const char* statement : statements) {
+            const QString answer = m_dba->run(QLatin1String(statement));
+            QVERIFY2(!answer.startsWith(QLatin1String("error")), qPrintable(answer));
+        }
+    }
+
     // The module loaded for the server of the row, and how to make its report's statement slow and
     // quick again; false (with the test skipped) where that server is not at hand.
     bool loadModule(const QString& server, std::unique_ptr<LoadedModule>& module, std::function<void()>& slow,
@@ -117,8 +123,8 @@ private:
                 return false;
             qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(pgDir() + QStringLiteral("/demo/preembarque.conf")));
             module = std::make_unique<LoadedModule>(readFile(pgDir() + QStringLiteral("/demo/connect.txt")));
-            slow = [this] { QCOMPARE(m_dba->run(QLatin1String(slowFunction)), QStringLiteral("1")); };
-            quick = [this] { QCOMPARE(m_dba->run(QLatin1String(quickFunction)), QStringLiteral("1")); };
+            slow = [this] { runAsTheDba(slowFunction); };
+            quick = [this] { runAsTheDba(quickFunction); };
             return true;
         }
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
@@ -210,7 +216,7 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
             });
             // Until the server has the statement in hand (on PostgreSQL its activity shows it).
             if (m_dba && server == QLatin1String("postgres"))
-                QTRY_COMPARE_WITH_TIMEOUT(m_dba->run(QLatin1String(reportRunning)), QStringLiteral("1"), 60000);
+                QTRY_COMPARE_WITH_TIMEOUT(m_dba->run(QLatin1String(moduleRunning)), QStringLiteral("1"), 30000);
             QVERIFY(form.rowsRun()->isRunning());
             QVERIFY(form.B_Cancela->isVisible());
             QVERIFY(form.L_Aguarde->text().startsWith(QLatin1String("Consultando")));
@@ -239,8 +245,22 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
             QVERIFY(form.rowsRun()->isRunning());
             checked = true;
         });
+        // A safety net, no measure: a statement the module failed to stop is stopped by the DBA
+        // long after, so that the test fails instead of waiting for the hour.
+        bool stoppedByTheDba = false;
+        QTimer dba;
+        dba.setSingleShot(true);
+        connect(&dba, &QTimer::timeout, this, [&] {
+            if (m_dba && form.rowsRun()->isRunning())
+                stoppedByTheDba = m_dba->run(QStringLiteral("SELECT count(pg_cancel_backend(pid)) FROM pg_stat_activity"
+                                                            " WHERE usename = 'DEMO' AND state = 'active'"))
+                                      .toInt()
+                    > 0;
+        });
+        connect(form.B_Cancela, &QPushButton::clicked, &dba, [&dba] { dba.start(60000); });
         Person::click(button);
         QVERIFY2(checked, "the command ended before its statement ran");
+        QVERIFY2(!stoppedByTheDba, "Cancelar did not stop the statement on the server");
 
         // The window as before the command: no message, no preview nor print dialog, no rows, and
         // nothing of the module still runs on the server.
@@ -256,7 +276,7 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         QVERIFY(!form.data()->cds_Relatorio->isActive());
         QCOMPARE(form.EditPedido->Value(), 7.0);
         if (m_dba && server == QLatin1String("postgres"))
-            QCOMPARE(m_dba->run(QLatin1String(reportRunning)), QStringLiteral("0"));
+            QCOMPARE(m_dba->run(QLatin1String(moduleRunning)), QStringLiteral("0"));
 
         // The next command works and shows the rows.
         undo.dismiss();
