@@ -17,7 +17,7 @@ std::unique_ptr<DriverCursor> query(Connection& connection, const QString& sql, 
 {
     std::unique_ptr<DriverCursor> cursor = connection.execute(sql, binds);
     if (!cursor)
-        throw DatabaseError(QString(), QStringLiteral("The report's statement returned no result set"));
+        throw DatabaseError(QString(), QStringLiteral("A statement of the report returned no result set"));
     return cursor;
 }
 
