@@ -86,6 +86,17 @@ std::function<void(const QString& sql)>& beforeStatement()
     return hook;
 }
 
+// Runs what the test does as the DBA on the test's own thread, where its sessions live, also when
+// the module sends the statement from a thread of its own (the report's rows): that thread waits
+// while the test's thread, waiting on the rows in its event loop, does it.
+void asTheDba(const std::function<void()>& action)
+{
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        action();
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), action, Qt::BlockingQueuedConnection);
+}
+
 // The module's real PostgreSQL session, watched.
 class WatchedSession : public DriverSession
 {
@@ -97,6 +108,7 @@ public:
             beforeStatement()(sql);
         return m_session.execute(sql, binds);
     }
+    bool cancel() override { return m_session.cancel(); }
 
 private:
     QtSqlDriverSession m_session{std::make_unique<PostgresDialect>()};
@@ -115,6 +127,12 @@ public:
     {
         return run(QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity"
                                   " WHERE usename = 'DEMO' AND application_name = 'preembarque'"));
+    }
+    // The server process of the module's session that logged on last.
+    QString newestModuleProcess()
+    {
+        return run(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE usename = 'DEMO' AND application_name = 'preembarque'"
+                                  " ORDER BY backend_start DESC LIMIT 1"));
     }
     // Ends every session the module has open, as pg_terminate_backend from a DBA's console.
     int endModuleSessions()
@@ -200,11 +218,12 @@ private:
     }
 
 #if defined(Q_OS_UNIX)
-    // Stops the server process of the module's one session, as a hung server or a machine that
-    // froze does: it takes the statement and never answers. Continued by the returned object.
+    // Stops the server process of the module's session that logged on last (the one that is about
+    // to run a statement), as a hung server or a machine that froze does: it takes the statement
+    // and never answers. Continued by the returned object.
     std::unique_ptr<ScopedUndo> stopModuleProcess()
     {
-        const QString processes = m_dba->moduleProcesses();
+        const QString processes = m_dba->newestModuleProcess();
         bool ok = false;
         const pid_t pid = pid_t(processes.toLongLong(&ok));
         if (!ok || pid <= 0) {
@@ -275,9 +294,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         const QString lost =
             QStringLiteral("ORA-03113: end-of-file on communication channel (PostgreSQL 57P01: terminating connection due to administrator command)");
-        QTest::newRow("a DBA ends the session between two statements") << "terminate before" << false << lost;
-        QTest::newRow("a DBA ends the session in the middle of the code lists") << "terminate at the second code list" << true << lost;
-        QTest::newRow("the server restarts while the window is open") << "restart" << false << lost;
+        // The report's rows and codes come on a session of their own, logged on for the command.
+        QTest::newRow("a DBA ends the sessions as the report's statement reaches the server") << "terminate before" << false << lost;
+        QTest::newRow("a DBA ends the sessions in the middle of the code lists") << "terminate at the second code list" << false << lost;
+        QTest::newRow("the server restarts while the window is open: the report logs on anew") << "restart" << true << QString();
         QTest::newRow("another session's lock holds the rows past the statement timeout")
             << "lock" << false << "ORA-01013: user requested cancel of current operation (PostgreSQL 57014: canceling statement due to statement timeout)";
     }
@@ -295,11 +315,14 @@ private Q_SLOTS:
         openWindow(form);
         QSqlDatabase locker;
         if (fault == QLatin1String("terminate before")) {
-            QVERIFY(m_dba->endModuleSessions() > 0);
+            beforeStatement() = [this](const QString& sql) {
+                if (sql.contains(QLatin1String("PRG#8466")))
+                    asTheDba([this] { QVERIFY(m_dba->endModuleSessions() > 0); });
+            };
         } else if (fault == QLatin1String("terminate at the second code list")) {
             beforeStatement() = [this, codeLists = 0](const QString& sql) mutable {
                 if (sql.contains(QLatin1String("SELECT DISTINCT v.codigo_rastreabilidade")) && ++codeLists == 2)
-                    m_dba->endModuleSessions();
+                    asTheDba([this] { m_dba->endModuleSessions(); });
             };
         } else if (fault == QLatin1String("restart")) {
             QCOMPARE(QProcess::execute(QStringLiteral("bash"), {QStringLiteral(PREEMBARQUE_PG_SCRIPT), QStringLiteral("restart"), pgDir()}), 0);
@@ -315,9 +338,9 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         const PreviewSeen failed = clickVisualiza(form);
-        QCOMPARE(errors(), QStringList{error});
+        QCOMPARE(errors(), error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(failed.opened, previewOpened);
-        QVERIFY2(!failed.leftOpen, "no half-built preview stays on screen");
+        QVERIFY2(!failed.leftOpen || error.isEmpty(), "no half-built preview stays on screen");
         QVERIFY(!CF_Preview7);
         if (fault == QLatin1String("lock")) {
             // Cancelled by the server itself after the timeout: nothing of the module's still runs there.
@@ -351,8 +374,10 @@ private Q_SLOTS:
         bool stopped = false;
         beforeStatement() = [&](const QString& sql) {
             if (sql.contains(QLatin1String("PRG#8466")) && !stopped) {
-                continued = stopModuleProcess();
-                stopped = continued != nullptr;
+                asTheDba([&] {
+                    continued = stopModuleProcess();
+                    stopped = continued != nullptr;
+                });
             }
         };
         const PreviewSeen failed = clickVisualiza(form);
@@ -362,7 +387,6 @@ private Q_SLOTS:
         QCOMPARE(errors(), QStringList{QLatin1String(ServerSilent)});
         QVERIFY(!failed.opened);
         QVERIFY(!CF_Preview7);
-        QVERIFY(!Global_Library->DBXConnection->isConnected());
         verifyStoppedProcessGone();
 
         m_ui->boxes.clear();

@@ -1,17 +1,23 @@
 // The report's data: the four queries on a small shipping day, checked row by row.
 
+#include "BackgroundRun.h"
 #include "DataSetProvider.h"
 #include "DataSource.h"
 #include "Query.h"
 #include "PreEmbarqueReportData.h"
+#include "PreEmbarqueReportFetch.h"
 #include "RowSet.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
+#include "SubstituteServer.h"
 #include "TGlobal_Library.h"
 #include "TraceabilityCode.h"
 #include "UtcDateTime.h"
 
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtTest>
+#include <mutex>
 
 Q_DECLARE_METATYPE(FieldType)
 
@@ -28,6 +34,39 @@ QString tag(const QString& code)
     if (code.isEmpty())
         return QStringLiteral("~");
     return code == F2802 ? QStringLiteral("c2802") : code == F0103 ? QStringLiteral("c0103") : code;
+}
+
+// Every row of a row set, every field rendered.
+QStringList allRows(RowSet& rows)
+{
+    QStringList lines;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        QStringList fields;
+        for (int f = 0; f < rows.fieldCount(); ++f)
+            fields << rows.field(f).fieldName() + QLatin1Char('=') + SubstituteFixture::render(rows.value(f));
+        lines << fields.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+// The products of the rows in the order they first come, and their codes as loadCodes gives them.
+QStringList productCodes(PreEmbarqueReportData& data)
+{
+    QStringList lines;
+    QList<double> products;
+    RowSet& rows = *data.cds_Relatorio;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const double product = rows.value(QStringLiteral("SEQUENCIAL_PRODUTO")).toDouble();
+        if (!products.contains(product))
+            products << product;
+    }
+    for (const double product : products) {
+        QStringList tags;
+        for (const QString& code : data.loadCodes(product))
+            tags << tag(code);
+        lines << QStringLiteral("%1: %2").arg(product).arg(tags.join(QLatin1Char(',')));
+    }
+    return lines;
 }
 
 } // namespace
@@ -234,6 +273,74 @@ INSERT INTO "tarvo_pcp.item_tabela_pcp" VALUES (7000, 1, '1234280224', '2024-03-
             tags << tag(code);
         QCOMPARE(tags, codes);
         QCOMPARE(m_data->Q_BuscaCodigoRastreabilidade->paramValue(QStringLiteral("sequencial_produto")).toDouble(), produto);
+    }
+
+    // Read away from the window's thread, on a connection of the run's own, the rows are the ones
+    // the report query gives here, and the codes of each product the ones its code list gives: read
+    // with the rows, the report statement first, then one code list per product in the order the
+    // rows bring them; none is asked for again when the pages want them.
+    void readingAwayGivesTheSameRowsAndCodes_data()
+    {
+        QTest::addColumn<double>("empresa");
+        QTest::addColumn<double>("destino");
+        QTest::addColumn<double>("pedido");
+        QTest::addColumn<int>("products");
+        QTest::newRow("all orders, all destinations") << 1.0 << 0.0 << 0.0 << 3;
+        QTest::newRow("one order") << 1.0 << 0.0 << 10.0 << 3;
+        QTest::newRow("one destination") << 1.0 << 1.0 << 0.0 << 2;
+        QTest::newRow("another company") << 2.0 << 0.0 << 0.0 << 1;
+        QTest::newRow("no rows, no code list") << 1.0 << 2.0 << 0.0 << 0;
+    }
+
+    void readingAwayGivesTheSameRowsAndCodes()
+    {
+        QFETCH(double, empresa);
+        QFETCH(double, destino);
+        QFETCH(double, pedido);
+        QFETCH(int, products);
+        m_data->bindReport(empresa, Day, destino, pedido);
+        m_data->loadReport();
+        const QStringList rows = allRows(*m_data->cds_Relatorio);
+        const QStringList codes = productCodes(*m_data);
+        QCOMPARE(codes.size(), products);
+
+        std::unique_ptr<Connection> model = m_fixture->connection();
+        model->setTypeMapping(TGlobal_Library::dataTypeMapping());
+        model->setAfterConnect([](Connection& c) {
+            c.execute(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY ") + SubstituteFixture::RolePassword, {});
+        });
+        PreEmbarqueReportData away(model.get());
+        away.bindReport(empresa, Day, destino, pedido);
+        std::mutex mutex;
+        QStringList statements;
+        SubstituteServer::setTraceSink([&](const QString&, const QString& sql, const BindList& binds) {
+            QString product;
+            for (const auto& b : binds) {
+                if (b.first == QLatin1String("sequencial_produto"))
+                    product = QString::number(b.second.toDouble());
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            statements << (sql.contains(QLatin1String("PRG#8466")) ? QStringLiteral("report")
+                           : sql.contains(QLatin1String("SELECT DISTINCT v.codigo_rastreabilidade")) ? QStringLiteral("codes ") + product
+                                                                                                     : QStringLiteral("set-up"));
+        });
+        const auto untraced = qScopeGuard([] { SubstituteServer::setTraceSink(nullptr); });
+        const std::shared_ptr<PreEmbarqueReportFetch> fetch = away.reportFetch();
+        BackgroundRun run(*model);
+        QSignalSpy ended(&run, &BackgroundRun::finished);
+        run.start([fetch](Connection& connection, BackgroundRun& self) { fetch->run(connection, self); });
+        QVERIFY(ended.wait(120000));
+        QCOMPARE(run.outcome(), BackgroundRun::Outcome::Succeeded);
+        away.takeReport(*fetch);
+        QCOMPARE(allRows(*away.cds_Relatorio), rows);
+
+        QStringList expected{QStringLiteral("report")};
+        for (const QString& line : codes)
+            expected << QStringLiteral("codes ") + line.section(QLatin1Char(':'), 0, 0);
+        statements.removeAll(QStringLiteral("set-up"));
+        QCOMPARE(statements, expected);
+        QCOMPARE(productCodes(away), codes);
+        QCOMPARE(statements, expected); // the pages' code lists went to no server
     }
 
     void companyListShowsCodeThenNameOrderedByName()

@@ -1,5 +1,6 @@
 // The base form, the print form's guarded click, the report window and its export.
 
+#include "BackgroundRun.h"
 #include "DBLookupComboBox.h"
 #include "DataSetProvider.h"
 #include "DateEdit.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyleOption>
 #include <QTableView>
@@ -519,28 +521,34 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         QCOMPARE(form.data()->cds_Relatorio->recordCount(), 10);
     }
 
-    // The rows load under the wait cursor with a word in the window; both go when they are there.
-    void loadingShowsTheWaitCursorAndAStatus()
+    // The rows load under the busy cursor (the window still answers) with what it waits for in the
+    // status line; both go, and so does Cancelar, when the rows are there.
+    void loadingShowsTheBusyCursorAndAStatus()
     {
         TF_RControlePreEmbarque form(Global_Library->DBXConnection);
         form.show();
         form.DBLookupComboBox1->setKeyValue(1);
         form.cxDateEditData->setDate(m_day);
         QStringList whileLoading;
-        connect(form.data()->cds_Relatorio, &RowSet::rowsReset, &form, [&] {
-            if (!form.data()->cds_Relatorio->isActive())
-                return; // closed before the new rows come
-            const QCursor* cursor = QApplication::overrideCursor();
-            whileLoading << QStringLiteral("%1 %2").arg(cursor ? int(cursor->shape()) : -1).arg(form.L_Aguarde->text());
-        });
+        const auto seen = [&](const QString& when) {
+            whileLoading << QStringLiteral("%1: %2 %3 %4")
+                                .arg(when)
+                                .arg(int(form.cursor().shape()))
+                                .arg(form.B_Cancela->isVisible() ? QStringLiteral("Cancelar") : QStringLiteral("-"))
+                                .arg(form.L_Aguarde->text());
+        };
+        connect(form.rowsRun(), &BackgroundRun::progressed, &form, [&] { seen(QStringLiteral("progress")); });
         m_ui->onModal = [&](QDialog* dialog) -> int {
-            whileLoading << QStringLiteral("preview %1 %2").arg(QApplication::overrideCursor() ? 1 : 0).arg(form.L_Aguarde->text());
+            seen(QStringLiteral("preview"));
             dialog->close();
             return 0;
         };
         QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
-        QCOMPARE(whileLoading.value(0), QStringLiteral("%1 Consultando os dados do relatório ...").arg(int(Qt::WaitCursor)));
-        QCOMPARE(whileLoading.last(), QStringLiteral("preview 0 "));
+        const QString busy = QStringLiteral("progress: %1 Cancelar ").arg(int(Qt::BusyCursor));
+        QCOMPARE(whileLoading, (QStringList{busy + QStringLiteral("Consultando os dados do relatório ..."),
+                                            busy + QStringLiteral("Consultando os códigos de rastreabilidade: produto 1 de 1 ..."),
+                                            QStringLiteral("preview: %1 - ").arg(int(Qt::ArrowCursor))}));
+        QCOMPARE(errors(), QStringList());
     }
 
     // Printing from the window: the job is named "Report" and the pages go under a progress

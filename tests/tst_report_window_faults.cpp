@@ -119,15 +119,18 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
     void aLostConnection_data()
     {
         QTest::addColumn<QString>("lost");
-        QTest::addColumn<bool>("previewOpened");
-        QTest::newRow("between opening the window and clicking Visualiza") << "before the click" << false;
-        QTest::newRow("in the middle of the code-list queries") << "at the second code list" << true;
+        QTest::addColumn<QString>("error");
+        // A report command reads its rows and codes on a session it logs on for itself: with the
+        // link down, that logon finds no listener; broken mid-way, the reading ends before a preview.
+        QTest::newRow("between opening the window and clicking Visualiza") << "before the click" << "ORA-12541: TNS:no listener";
+        QTest::newRow("in the middle of the code-list queries")
+            << "at the second code list" << "ORA-03113: end-of-file on communication channel";
     }
 
     void aLostConnection()
     {
         QFETCH(QString, lost);
-        QFETCH(bool, previewOpened);
+        QFETCH(QString, error);
         TF_RControlePreEmbarque form(Global_Library->DBXConnection);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -141,8 +144,8 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         }
 
         const PreviewSeen failed = clickVisualiza(form);
-        QCOMPARE(errors(), QStringList{"ORA-03113: end-of-file on communication channel"});
-        QCOMPARE(failed.opened, previewOpened);
+        QCOMPARE(errors(), QStringList{error});
+        QVERIFY(!failed.opened);
         QVERIFY2(!failed.leftOpen, "no half-built preview stays on screen");
         QVERIFY(!form.botaoClicado());
         QVERIFY(!CF_Preview7);

@@ -3,7 +3,9 @@
 #include "Connection.h"
 #include "DataSetProvider.h"
 #include "DataSource.h"
+#include "BufferedCursor.h"
 #include "DriverCursor.h"
+#include "PreEmbarqueReportFetch.h"
 #include "Query.h"
 #include "RowSet.h"
 
@@ -237,8 +239,30 @@ void PreEmbarqueReportData::bindReport(const QVariant& codigoEmpresa, const QVar
 
 void PreEmbarqueReportData::loadReport()
 {
+    m_codes.clear();
     cds_Relatorio->close();
     cds_Relatorio->open();
+}
+
+std::unique_ptr<PreEmbarqueReportFetch> PreEmbarqueReportData::reportFetch() const
+{
+    BindList codesBinds = Q_BuscaCodigoRastreabilidade->binds();
+    for (auto& bind : codesBinds) {
+        for (const char* name : filterParams) {
+            if (bind.first == QLatin1String(name))
+                bind.second = Q_Relatorio->paramValue(bind.first);
+        }
+    }
+    return std::make_unique<PreEmbarqueReportFetch>(Q_Relatorio->sql(), Q_Relatorio->binds(), Q_BuscaCodigoRastreabilidade->sql(),
+                                                    std::move(codesBinds));
+}
+
+void PreEmbarqueReportData::takeReport(PreEmbarqueReportFetch& fetched)
+{
+    m_codes.clear();
+    cds_Relatorio->close();
+    cds_Relatorio->open(fetched.takeRows());
+    m_codes = fetched.takeCodes();
 }
 
 QStringList PreEmbarqueReportData::loadCodes(double sequencialProduto)
@@ -248,6 +272,9 @@ QStringList PreEmbarqueReportData::loadCodes(double sequencialProduto)
         Q_BuscaCodigoRastreabilidade->setParamValue(p, Q_Relatorio->paramValue(p));
     }
     Q_BuscaCodigoRastreabilidade->setParamValue(QStringLiteral("sequencial_produto"), sequencialProduto);
+    const auto read = m_codes.find(sequencialProduto);
+    if (read != m_codes.end())
+        return read->second;
     std::unique_ptr<DriverCursor> cursor = Q_BuscaCodigoRastreabilidade->openCursor();
     QStringList codes;
     std::vector<QVariant> row;

@@ -4,10 +4,13 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <map>
+#include <memory>
 
 class Connection;
 class DataSetProvider;
 class DataSource;
+class PreEmbarqueReportFetch;
 class Query;
 class RowSet;
 
@@ -49,12 +52,21 @@ public:
                     const QVariant& sequencialPedido);
     // Closes and opens the report rows: every command reads fresh rows.
     void loadReport();
-    // Runs the code list for a product under the report's current parameters, as the product
-    // group header does: copies company, date, destination and order from the report query and
-    // sets the product. Returns the codes in the query's order (a null code as an empty text).
+    // The same reading made away from this thread: the report's and the code list's statements
+    // with the report's current parameters, for a background run; then the rows and codes it
+    // read, taken here. Every command reads fresh rows and codes.
+    std::unique_ptr<PreEmbarqueReportFetch> reportFetch() const;
+    void takeReport(PreEmbarqueReportFetch& fetched);
+    // The code list for a product under the report's current parameters, as the product group
+    // header asks for it: copies company, date, destination and order from the report query and
+    // sets the product. The codes read with the rows by takeReport, else the query's answer now.
+    // Returns the codes in the query's order (a null code as an empty text).
     QStringList loadCodes(double sequencialProduto);
     // Whether the company list (opened) holds the company: the login may work with it.
     bool listsCompany(double codigoEmpresa) const;
     // Whether the company register holds the company, whether the login may work with it or not.
     bool companyExists(double codigoEmpresa) const;
+
+private:
+    std::map<double, QStringList> m_codes; // read with this command's rows, by product
 };

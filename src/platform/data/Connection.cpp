@@ -15,7 +15,25 @@ Connection::Connection(QObject* parent)
 {
 }
 
-Connection::~Connection() = default;
+Connection::Connection(const Settings& settings, QObject* parent)
+    : QObject(parent)
+    , m_params(settings.params)
+    , m_driverName(settings.driverName)
+    , m_mapping(settings.mapping)
+    , m_beforeConnect(settings.beforeConnect)
+    , m_afterConnect(settings.afterConnect)
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+Connection::Settings Connection::settings() const
+{
+    return Settings{m_params, m_driverName, m_mapping, m_beforeConnect, m_afterConnect};
+}
 
 void Connection::closeIfChanged(const ConnectionParams& next)
 {
@@ -57,14 +75,29 @@ void Connection::open()
     }
     std::unique_ptr<DriverSession> session = DriverRegistry::create(driver);
     session->open(m_params);
-    m_session = std::move(session);
+    {
+        const std::lock_guard<std::mutex> lock(m_sessionMutex);
+        m_session = std::move(session);
+    }
     if (m_afterConnect)
         m_afterConnect(*this);
 }
 
 void Connection::close()
 {
-    m_session.reset();
+    std::unique_ptr<DriverSession> ending;
+    {
+        const std::lock_guard<std::mutex> lock(m_sessionMutex);
+        ending = std::move(m_session);
+    }
+    // Logged off outside the lock: a cancel waits for no server meanwhile, and finds no session.
+    ending.reset();
+}
+
+bool Connection::cancel()
+{
+    const std::lock_guard<std::mutex> lock(m_sessionMutex);
+    return m_session && m_session->cancel();
 }
 
 namespace {

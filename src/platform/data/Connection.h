@@ -7,6 +7,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // A database connection: a parameter list, the driver that serves it, hooks around connecting
 // and the type mapping its queries deliver fields by. There is no login prompt: missing or
@@ -21,12 +22,28 @@ class Connection : public QObject
 public:
     using Hook = std::function<void(Connection&)>;
 
+    // What makes a connection of the same kind: parameters, driver, type mapping and hooks. A
+    // connection and its server session belong to the thread that uses them, so another thread
+    // makes its own connection from these rather than sharing the object.
+    struct Settings
+    {
+        ConnectionParams params;
+        QString driverName;
+        TypeMapping mapping;
+        Hook beforeConnect;
+        Hook afterConnect;
+    };
+
     static const QString DatabaseParam; // "Database"
     static const QString UserNameParam; // "User_Name"
     static const QString PasswordParam; // "Password"
 
     explicit Connection(QObject* parent = nullptr);
+    // A closed connection made with another one's settings.
+    explicit Connection(const Settings& settings, QObject* parent = nullptr);
     ~Connection() override;
+
+    Settings settings() const;
 
     const ConnectionParams& params() const { return m_params; }
     // Changing a parameter of an open connection closes it first.
@@ -51,6 +68,11 @@ public:
     void open();
     void close();
 
+    // Asks the server to stop the statement that runs on this connection now; safe to call from
+    // another thread while this connection's own thread waits on that statement. The statement
+    // then fails with ORA-01013. False when nothing is connected or the driver cannot cancel.
+    bool cancel();
+
     // Runs one statement, connecting first when closed. A query gives a cursor, anything else null.
     std::unique_ptr<DriverCursor> execute(const QString& sql, const BindList& binds);
 
@@ -63,4 +85,7 @@ private:
     Hook m_beforeConnect;
     Hook m_afterConnect;
     std::unique_ptr<DriverSession> m_session;
+    // Held while the session is made current, closed or asked to cancel: a cancel from another
+    // thread never meets a session being destroyed.
+    std::mutex m_sessionMutex;
 };

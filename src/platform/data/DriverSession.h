@@ -21,4 +21,8 @@ public:
     // Runs one statement; a query gives a cursor, any other statement gives null. A cursor
     // stays readable after the session is closed or destroyed.
     virtual std::unique_ptr<DriverCursor> execute(const QString& sql, const BindList& binds) = 0;
+    // Asks the server to stop the statement or fetch that runs on this session now. Called from
+    // another thread than the one running it, never while the session is being destroyed; the
+    // statement then fails with ORA-01013. False where the driver cannot cancel.
+    virtual bool cancel() { return false; }
 };

@@ -229,6 +229,11 @@ std::unique_ptr<DriverCursor> QtSqlDriverSession::execute(const QString& sql, co
     return cursor;
 }
 
+bool QtSqlDriverSession::cancel()
+{
+    return m_dialect->cancel();
+}
+
 std::unique_ptr<DriverCursor> QtSqlDriverSession::run(QSqlDatabase& db, const QString& sql, const BindList& binds)
 {
     if (m_dialect->runItself(db, sql))

@@ -23,6 +23,7 @@ public:
 
     void open(const ConnectionParams& params) override;
     std::unique_ptr<DriverCursor> execute(const QString& sql, const BindList& binds) override;
+    bool cancel() override;
 
 private:
     std::unique_ptr<DriverCursor> run(QSqlDatabase& db, const QString& sql, const BindList& binds);

@@ -49,11 +49,12 @@ public:
     std::unique_ptr<DriverCursor> openCursor() const;
     // Runs the text as a command (a block, SET ROLE, ...).
     void execSql() const;
+    // The parameter values as the statement is bound with them (names in lower case).
+    BindList binds() const;
 
 private:
     Param& param(const QString& name);
     const Param* findParam(const QString& name) const;
-    BindList binds() const;
     std::unique_ptr<DriverCursor> run() const;
 
     Connection* m_connection = nullptr;

@@ -35,7 +35,14 @@ void RowSet::open()
     if (!m_provider || !m_provider->dataSet())
         throw datasetError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
     close();
-    std::unique_ptr<DriverCursor> cursor = m_provider->open();
+    open(m_provider->open());
+}
+
+void RowSet::open(std::unique_ptr<DriverCursor> cursor)
+{
+    if (!m_provider || !m_provider->dataSet())
+        throw datasetError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
+    close();
     const TypeMapping& mapping = m_provider->dataSet()->connection()->typeMapping();
     std::vector<Field> fields;
     std::vector<FieldType> types;

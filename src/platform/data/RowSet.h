@@ -39,6 +39,9 @@ public:
     void setPacketRecords(int count) { m_packetRecords = count; }
 
     void open();
+    // Opens on rows the provider's query gave elsewhere (read by another thread on a connection of
+    // its own): the fields are typed by the query's connection as open() types them.
+    void open(std::unique_ptr<DriverCursor> rows);
     void close();
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }

@@ -45,4 +45,7 @@ public:
     // The socket of the open connection, for the session's watchdog to shut down when the server
     // stops answering; -1 where the driver does not tell it, and the session is not watched.
     virtual qintptr socket(const QSqlDatabase& db) const = 0;
+    // Asks the server to stop the statement that runs now, from another thread than the one
+    // running it (the session's cancel); false where the driver offers no way to.
+    virtual bool cancel() { return false; }
 };

@@ -35,16 +35,21 @@ SocketFunction loadedPQsocket()
 
 } // namespace
 
-qintptr LibpqSocket::of(const QSqlDatabase& db)
+const void* LibpqSocket::connectionOf(const QSqlDatabase& db)
 {
     if (!db.isOpen() || !db.driver())
-        return -1;
+        return nullptr;
     // Qt 5 names the handle's type as QPSQL declares it, Qt 6 as the compiler does (PGconn is
     // libpq's name for struct pg_conn).
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return -1;
-    const void* connection = *static_cast<void* const*>(handle.constData());
+        return nullptr;
+    return *static_cast<void* const*>(handle.constData());
+}
+
+qintptr LibpqSocket::of(const QSqlDatabase& db)
+{
+    const void* connection = connectionOf(db);
     const SocketFunction socket = loadedPQsocket();
     if (!connection || !socket)
         return -1;

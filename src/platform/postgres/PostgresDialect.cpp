@@ -131,8 +131,19 @@ void PostgresDialect::run(QSqlDatabase& db, const QString& sql)
         throw error(query.lastError());
 }
 
+bool PostgresDialect::cancel()
+{
+    const std::lock_guard<std::mutex> lock(m_cancelMutex);
+    return m_cancel && m_cancel->send();
+}
+
 void PostgresDialect::opened(QSqlDatabase& db)
 {
+    {
+        auto cancel = std::make_unique<LibpqCancel>(db);
+        const std::lock_guard<std::mutex> lock(m_cancelMutex);
+        m_cancel = std::move(cancel);
+    }
     // Literals are written with quotes doubled and nothing else escaped.
     run(db, QStringLiteral("SET standard_conforming_strings = on"));
     // Oracle orders the joins of a statement freely; the report's statement joins ten sources,

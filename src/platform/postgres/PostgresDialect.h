@@ -1,9 +1,12 @@
 #pragma once
 
+#include "LibpqCancel.h"
 #include "OracleCatalog.h"
 #include "SqlDialect.h"
 
 #include <QHash>
+#include <memory>
+#include <mutex>
 
 // PostgreSQL with the server contract installed, through Qt's QPSQL driver. The module's Oracle
 // statements are parsed and written in PostgreSQL's dialect by the statement bridge; parameter
@@ -24,6 +27,7 @@ public:
     bool runItself(QSqlDatabase& db, const QString& sql) override;
     Statement translate(QSqlDatabase& db, const QString& sql, const BindList& binds) override;
     qintptr socket(const QSqlDatabase& db) const override;
+    bool cancel() override;
 
     struct Address
     {
@@ -48,4 +52,6 @@ private:
 
     OracleCatalog m_catalog;
     QHash<QString, Translated> m_translations;
+    std::mutex m_cancelMutex; // the cancel is sent from another thread than the session's
+    std::unique_ptr<LibpqCancel> m_cancel;
 };

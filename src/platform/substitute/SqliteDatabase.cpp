@@ -134,6 +134,8 @@ DatabaseError SqliteDatabase::errorOf(sqlite3* db, int rc)
         return DatabaseError(QStringLiteral("ORA-01652"), QStringLiteral("unable to extend temp segment (%1)").arg(text));
     case SQLITE_NOMEM:
         return DatabaseError(QStringLiteral("ORA-04030"), QStringLiteral("out of process memory"));
+    case SQLITE_INTERRUPT:
+        return DatabaseError(QStringLiteral("ORA-01013"), QStringLiteral("user requested cancel of current operation"));
     default: break;
     }
     if (rc == SQLITE_READONLY_ROLLBACK)
@@ -153,6 +155,11 @@ DatabaseError SqliteDatabase::errorOf(sqlite3* db, int rc)
 }
 
 SqliteDatabase::~SqliteDatabase() = default;
+
+void SqliteDatabase::interrupt() const
+{
+    sqlite3_interrupt(m_db.get());
+}
 
 void SqliteDatabase::exec(const QString& sql)
 {

@@ -34,6 +34,9 @@ public:
     void createFunction(const QString& name, int nargs, bool deterministic, Function function);
 
     bool hasTable(const QString& name) const;
+    // Stops the statement running on this database now; from another thread than the one running
+    // it, never while the database is being closed. The statement fails with ORA-01013.
+    void interrupt() const;
     QString path() const { return m_path; }
 
     static QString libraryVersion();

@@ -6,7 +6,7 @@
 OracleCatalog SubstituteCatalog::read(const SqliteDatabase& db)
 {
     OracleCatalog catalog;
-    auto tables = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND instr(name, '.') > 0 ORDER BY name"));
+    auto tables = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND instr(name, '.') > 0 ORDER BY name"));
     while (tables->step()) {
         OracleCatalog::Table table;
         const QString storageName = tables->columnText(0);

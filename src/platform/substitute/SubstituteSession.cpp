@@ -258,6 +258,15 @@ void SubstituteSession::runBlock(const QString& sql, const SqlStatement& stateme
     }
 }
 
+bool SubstituteSession::cancel()
+{
+    // A session is handed to its connection once open: m_db is set before any cancel can come.
+    if (!m_db)
+        return false;
+    m_db->interrupt();
+    return true;
+}
+
 std::unique_ptr<DriverCursor> SubstituteSession::execute(const QString& sql, const BindList& binds)
 {
     if (!m_db)

@@ -22,6 +22,7 @@ public:
 
     void open(const ConnectionParams& params) override;
     std::unique_ptr<DriverCursor> execute(const QString& sql, const BindList& binds) override;
+    bool cancel() override;
 
 private:
     void setRole(const SetRoleStatement& statement);

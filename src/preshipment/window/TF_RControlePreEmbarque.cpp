@@ -1,25 +1,31 @@
 #include "TF_RControlePreEmbarque.h"
 
 #include "ApplicationErrors.h"
+#include "BackgroundRun.h"
 #include "Connection.h"
 #include "ConversionError.h"
 #include "DBLookupComboBox.h"
 #include "DataSource.h"
 #include "DateEdit.h"
-#include "HourglassCursor.h"
+#include "GuardedConnect.h"
 #include "PreEmbarqueReport.h"
 #include "PreEmbarqueReportData.h"
+#include "PreEmbarqueReportFetch.h"
 #include "Query.h"
 #include "PrinterOutput.h"
 #include "ReportProgressDialog.h"
 #include "ReportRun.h"
 #include "RowSet.h"
+#include "SilentAbort.h"
 #include "TGlobal_Library.h"
 #include "TNumEdit.h"
 #include "UtcDateTime.h"
 
+#include <QEventLoop>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
 
@@ -54,6 +60,7 @@ TF_RControlePreEmbarque::TF_RControlePreEmbarque(Connection* connection, QWidget
     : TCF_Print_Form7(parent)
     , m_data(new PreEmbarqueReportData(connection, this))
     , m_report(new PreEmbarqueReport(m_data, this))
+    , m_rowsRun(new BackgroundRun(*connection, this))
 {
     setObjectName(QStringLiteral("F_RControlePreEmbarque"));
     setWindowTitle(QStringLiteral("Relatório Controle Pré-Embarque"));
@@ -91,6 +98,13 @@ TF_RControlePreEmbarque::TF_RControlePreEmbarque(Connection* connection, QWidget
     L_Aguarde->setObjectName(QStringLiteral("L_Aguarde"));
     L_Aguarde->setGeometry(8, 176, 492, 16);
     L_Aguarde->setStyleSheet(QStringLiteral("font-weight: bold; color: navy"));
+    B_Cancela = new QPushButton(QStringLiteral("Cancelar"), this);
+    B_Cancela->setObjectName(QStringLiteral("B_Cancela"));
+    B_Cancela->setGeometry(424, 172, 76, 23);
+    B_Cancela->setFocusPolicy(Qt::NoFocus); // the keyboard stays in the fields, as with the tool bar's buttons
+    B_Cancela->hide();
+    connect(m_rowsRun, &BackgroundRun::progressed, L_Aguarde, &QLabel::setText);
+    guardedConnect(B_Cancela, &QPushButton::clicked, this, [this] { m_rowsRun->cancel(); });
     setTabOrder(DBLookupComboBoxEmpresa, cxDateEditData);
     setTabOrder(cxDateEditData, DBLookupComboBox1);
     setTabOrder(DBLookupComboBox1, EditPedido);
@@ -126,6 +140,9 @@ void TF_RControlePreEmbarque::showEvent(QShowEvent* event)
 
 void TF_RControlePreEmbarque::hideEvent(QHideEvent* event)
 {
+    // Closed (not minimised) while the rows load: the command has nothing left to show.
+    if (!event->spontaneous())
+        m_rowsRun->cancel();
     m_showing.hidden(event);
     TCF_Print_Form7::hideEvent(event);
 }
@@ -198,12 +215,40 @@ void TF_RControlePreEmbarque::B_ImprimeClick(QObject* Sender)
 
 void TF_RControlePreEmbarque::loadRows()
 {
-    // A large day keeps the server busy for a while: the window says what it waits for.
-    HourglassCursor wait;
-    const auto clear = qScopeGuard([this] { L_Aguarde->clear(); });
+    // A large day keeps the server busy for a while. The rows are read on a connection of their
+    // own in a thread of their own; this command waits for them in an event loop of its own, so
+    // the window paints, takes keys and offers to cancel meanwhile, and a second command is
+    // refused by the print form's guard as long as this one runs.
+    if (m_rowsRun->isRunning())
+        throw SilentAbort(); // a run left behind by an application quitting its loops
+    const std::shared_ptr<PreEmbarqueReportFetch> fetch = m_data->reportFetch();
+    QEventLoop waiting;
+    const QMetaObject::Connection ended = connect(m_rowsRun, &BackgroundRun::finished, &waiting, &QEventLoop::quit);
+    const QRect status = L_Aguarde->geometry();
+    const auto restore = qScopeGuard([this, ended, status] {
+        disconnect(ended);
+        B_Cancela->hide();
+        L_Aguarde->setGeometry(status);
+        L_Aguarde->clear();
+        unsetCursor();
+    });
     L_Aguarde->setText(QStringLiteral("Consultando os dados do relatório ..."));
-    L_Aguarde->repaint(); // the query holds the event loop: the text is drawn before it starts
-    m_data->loadReport();
+    L_Aguarde->setGeometry(status.adjusted(0, 0, B_Cancela->x() - status.right() - 8, 0));
+    B_Cancela->show();
+    setCursor(Qt::BusyCursor);
+    m_rowsRun->start([fetch](Connection& connection, BackgroundRun& run) { fetch->run(connection, run); });
+    waiting.exec();
+    if (m_rowsRun->isRunning()) {
+        // The application is quitting every event loop: nothing is shown any more.
+        m_rowsRun->cancel();
+        throw SilentAbort();
+    }
+    switch (m_rowsRun->outcome()) {
+    case BackgroundRun::Outcome::Cancelled: throw SilentAbort();
+    case BackgroundRun::Outcome::Failed: std::rethrow_exception(m_rowsRun->error());
+    default: break;
+    }
+    m_data->takeReport(*fetch);
 }
 
 void TF_RControlePreEmbarque::printReport()

@@ -5,12 +5,14 @@
 
 #include <exception>
 
+class BackgroundRun;
 class Connection;
 class DBLookupComboBox;
 class DateEdit;
 class PreEmbarqueReport;
 class PreEmbarqueReportData;
 class QLabel;
+class QPushButton;
 class TNumEdit;
 
 // The window of the pre-shipment control report: company, shipping date, destination and order,
@@ -34,9 +36,12 @@ public:
     QLabel* lbPedido;                            // "<Todos>" beside the order
     QLabel* L_Aguarde;                           // what the window waits for while the rows load, or why
                                                  // the company in force cannot be reported
+    QPushButton* B_Cancela;                      // "Cancelar", beside the status while the rows load
 
     PreEmbarqueReportData* data() const { return m_data; }
     PreEmbarqueReport* report() const { return m_report; }
+    // The run that reads a command's rows away from the window's thread.
+    BackgroundRun* rowsRun() const { return m_rowsRun; }
 
     void FormShow(QObject* Sender);
     // Shows the window for the host's export: an error of the show handler goes back to the
@@ -52,13 +57,16 @@ private:
     // Why the report may not run for this company (one the login may not work with, or none the
     // register holds), in the user's words; empty when it may, or when no company is chosen.
     QString companyRefusal(const QVariant& empresa) const;
-    // Loads the report rows under the wait cursor, saying so in the window.
+    // Loads the report rows and the codes of their products away from the window's thread: the
+    // window answers meanwhile, says what it waits for and offers to cancel. A cancel ends the
+    // command silently, a server error ends it with the error.
     void loadRows();
     // Sends the report to the printer set up by the print dialog.
     void printReport();
 
     PreEmbarqueReportData* m_data;
     PreEmbarqueReport* m_report;
+    BackgroundRun* m_rowsRun;
     ShowTracker m_showing;
     std::exception_ptr* m_showError = nullptr; // set while showForHost shows the window
 };
