@@ -3,7 +3,7 @@
 # configures and builds build-win32 with cmake/i686-w64-mingw32.cmake, checks the DLL's export
 # table as the host reads it, and runs under Wine what can run there. One line per stage, with
 # its time.
-#   scripts/test-win32.sh [--no-deps]     (--no-deps: the dependencies are known to be built)
+#   scripts/test-win32.sh [--no-deps]     (--no-deps: packages and dependencies known to be there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${PREEMBARQUE_WIN32_BUILD:-build-win32}
@@ -20,16 +20,17 @@ stage() {
 done_stage() { printf '[test-win32 %5ds]   ... %d s\n' $((SECONDS - start)) $((SECONDS - stage_start)); }
 
 if [ "${1:-}" != "--no-deps" ]; then
-  stage "dependencies (scripts/win32-deps.sh)"
-  PREEMBARQUE_WIN32_JOBS=$jobs bash scripts/win32-deps.sh
+  stage "packages and dependencies (scripts/install-deps.sh --win32)"
+  PREEMBARQUE_WIN32_JOBS=$jobs bash scripts/install-deps.sh --win32
   done_stage
 fi
 
 stage "configure $build"
+mkdir -p "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPREEMBARQUE_FAST_BUILD=ON \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
-  -DPREEMBARQUE_WIN32_PREFIX="$prefix" -DPREEMBARQUE_BENCHMARKS=OFF > "$build.configure.log" 2>&1 ||
-  { tail -n 40 "$build.configure.log"; exit 1; }
+  -DPREEMBARQUE_WIN32_PREFIX="$prefix" -DPREEMBARQUE_BENCHMARKS=OFF > "$build/configure.log" 2>&1 ||
+  { tail -n 40 "$build/configure.log"; exit 1; }
 done_stage
 
 stage "build $build"

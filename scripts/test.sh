@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: against Qt 6, against Qt 5.15, as a
 # 32-bit program against Qt 5.15 under qemu-i386 (the host ERP's word size), and with the address
-# and undefined-behaviour sanitizers (Qt 6); then a short run of every fuzzer.
+# and undefined-behaviour sanitizers (Qt 6); then a short run of every fuzzer; then the 32-bit
+# Windows DLL (scripts/test-win32.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -33,4 +34,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run build-asan -DPR
 # A few seconds per fuzzer: enough to catch a harness that no longer holds on its seeds and the
 # inputs near them. Longer runs by hand: scripts/fuzz.sh --seconds 600
 bash scripts/fuzz.sh --seconds "${FUZZ_SECONDS:-8}"
-echo "All tests passed (Qt 6, Qt 5.15, 32-bit Qt 5.15, sanitizers, fuzzers)."
+# The module as it ships: the 32-bit Windows DLL, its export table, and a Windows host calling it
+# under Wine.
+bash scripts/test-win32.sh
+echo "All tests passed (Qt 6, Qt 5.15, 32-bit Qt 5.15, sanitizers, fuzzers, Windows DLL)."

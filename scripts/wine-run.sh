@@ -18,6 +18,42 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || { echo "usage: $0 [--deps PREFIX] [--wineprefix DIR] PROGRAM [ARGUMENTS...]" >&2; exit 2; }
 [ -n "$wineprefix" ] || wineprefix=$(cd "$(dirname "$1")" && pwd)/wineprefix
+# A new prefix is a copy of one made once per Wine version outside the clone: making one takes
+# minutes, and in the emulated guest wineboot's own wait for the boot can run out (it then returns
+# an error while the prefix goes on being made; wineserver -w waits for the end, and the prefix
+# counts as made once its system folder holds kernel32.dll). The copy is made on this machine's
+# own disk even when the programs run in the guest, where copying its 600 MB takes minutes.
+template=${PREEMBARQUE_WIN32_ROOT:-/opt/preembarque-win32}/wineprefix-$(dpkg-query -W -f='${Version}' wine | sed 's/[^A-Za-z0-9.-]/_/g')
+copy_template() {
+  [ -e "$wineprefix/system.reg" ] && return 0
+  mkdir -p "$(dirname "$wineprefix")"
+  (
+    flock 9
+    if [ ! -e "$wineprefix/system.reg" ]; then
+      rm -rf "$wineprefix.new" && cp -a "$template" "$wineprefix.new"
+      # Not the template's mark, nor the name of its running server's folder.
+      rm -f "$wineprefix.new/made" "$wineprefix.new/wineserver"
+      rm -rf "$wineprefix" && mv "$wineprefix.new" "$wineprefix"
+    fi
+  ) 9> "$wineprefix.lock"
+}
+make_template() {
+  [ -e "$template/made" ] && return 0
+  mkdir -p "$(dirname "$template")"
+  (
+    flock 9
+    if [ ! -e "$template/made" ]; then
+      rm -rf "$template"
+      WINEPREFIX=$template wineboot --init > "$template.boot.log" 2>&1 || true
+      WINEPREFIX=$template wineserver -w
+      [ -e "$template/drive_c/windows/system32/kernel32.dll" ] ||
+        { echo "wine-run.sh: Wine could not make $template: $(tail -n 1 "$template.boot.log")" >&2; exit 1; }
+      touch "$template/made"
+    fi
+  ) 9> "$template.lock"
+}
+[ -e "$template/made" ] && copy_template
+
 # On a machine whose kernel cannot start Wine, the same command runs in the guest kernel that
 # scripts/win32-guest.sh keeps (same files, same paths).
 if [ -n "${PREEMBARQUE_WIN32_GUEST:-}" ] && [ -z "${PREEMBARQUE_IN_WIN32_GUEST:-}" ]; then
@@ -28,16 +64,8 @@ fi
 export WINEARCH=win32 WINEPREFIX=$wineprefix WINEDEBUG=${WINEDEBUG:--all}
 # No "install Mono/Gecko?" questions when the prefix is made, and no menu entries for it.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
-if [ ! -e "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  (
-    flock 9
-    if [ ! -e "$WINEPREFIX/system.reg" ]; then
-      wineboot --init > "$WINEPREFIX.boot.log" 2>&1 && wineserver -w ||
-        { echo "wine-run.sh: Wine could not make $WINEPREFIX: $(tail -n 1 "$WINEPREFIX.boot.log")" >&2; exit 1; }
-    fi
-  ) 9> "$WINEPREFIX.lock"
-fi
+make_template
+copy_template
 
 # The DLLs the programs link: Qt's and the libraries', Windows-style, searched after the program's
 # own folder.
