@@ -7,8 +7,9 @@
 // arguments than the host pushes, moves it; the ERP would then run on with a broken stack.
 //   preembarque-stdcall-host MODULE.dll [CONNECTION-FILE]
 // The connection text (NAME=VALUE lines), when given, goes to DBSyncXE, and the report window is
-// opened (not modally) before LibExit; without one DBSyncXE fails, and so does the window, as a
-// host sees through LibLastError. Exit status 0 when every export was found and kept the stack.
+// opened (not modally) before LibExit, and each call must leave LibLastError empty; without one
+// DBSyncXE fails, and so does the window, as a host sees through LibLastError. Exit status 0 when
+// every export was found and kept the stack (and, connected, every call succeeded).
 
 #include "preembarque_exports.h"
 
@@ -92,6 +93,14 @@ std::string lastError(LibLastErrorFunction function)
     return size == 0 ? std::string() : std::string(text);
 }
 
+// With a connection every call must succeed: the module's last error text stays empty.
+void report(const std::string& error, bool connected)
+{
+    std::printf("  LibLastError: \"%s\"\n", error.c_str());
+    if (connected && !error.empty())
+        ++failures;
+}
+
 std::string fileText(const char* path)
 {
     std::string text;
@@ -136,18 +145,18 @@ int main(int argc, char** argv)
     const std::string connection = connected ? fileText(argv[2]) : std::string();
     const std::uint32_t sync[] = {0, 0, word(connection.c_str())};
     check("DBSyncXE", dbSync, sync, 3);
-    std::printf("  LibLastError: \"%s\"\n", lastError(libLastError).c_str());
+    report(lastError(libLastError), connected);
 
     // A double is two words on the stack, the low one at the lower address (pushed last).
     const double company = 1.0;
     std::uint32_t companyWords[2];
     std::memcpy(companyWords, &company, sizeof company);
     check("SetEmpresa", setEmpresa, companyWords, 2);
-    std::printf("  LibLastError: \"%s\"\n", lastError(libLastError).c_str());
+    report(lastError(libLastError), connected);
 
     const std::uint32_t notModal[] = {0, 0};
     check("Ex_F_RControlePreEmbarque", openReport, notModal, 2);
-    std::printf("  LibLastError: \"%s\"\n", lastError(libLastError).c_str());
+    report(lastError(libLastError), connected);
 
     // The size of the text with a null buffer.
     const std::uint32_t sizeOnly[] = {0, 0};

@@ -42,6 +42,10 @@ stage "export table of preembarque.dll"
 ctest --test-dir "$build" -R '^exports_table$' --output-on-failure
 done_stage
 
+stage "deployable folder and zip"
+bash scripts/win32-package.sh "$build" "$build/package"
+done_stage
+
 # Wine: the 32-bit Wine loader is an i386 Linux program. A kernel without its 32-bit layer
 # ("Exec format error") cannot start it; then the programs run in a guest kernel that can
 # (scripts/win32-guest.sh), which wine-run.sh reaches through PREEMBARQUE_WIN32_GUEST.
@@ -59,6 +63,18 @@ if ! "${wine_run[@]}" cmd /c exit 0 > "$build/wine-probe.log" 2>&1; then
   echo "Windows build and export check passed; nothing ran under Wine."
   exit 0
 fi
-ctest --test-dir "$build" -R '^stdcall_host$' --output-on-failure
+# The tool under Wine writes a small substitute database. The host then loads the module from
+# the deployable folder with nothing else on the DLL path (what the folder lacks, it lacks on a
+# plant's machine), connects to that database and opens the report window off screen: the SQL
+# and platform plugins come from the folder too. Every export keeps the stack.
+rm -rf "$build/wine-demo" "$build/package-run"
+"${wine_run[@]}" "$build/tools/preembarque.exe" demo-db --out "$build/wine-demo" --boxes 300 --date 2024-03-05
+cp -a "$build/package/preembarque" "$build/package-run"
+cp "$prefix/qt5/plugins/platforms/qoffscreen.dll" "$build/package-run/platforms/"
+cp "$build/host/preembarque-stdcall-host.exe" "$build/package-run/"
+mkdir -p "$build/no-deps"
+PREEMBARQUE_CONFIG=$PWD/$build/wine-demo/preembarque.conf QT_QPA_PLATFORM=offscreen \
+  bash scripts/wine-run.sh --deps "$PWD/$build/no-deps" --wineprefix "$PWD/$build/wineprefix" \
+  "$build/package-run/preembarque-stdcall-host.exe" "$build/package-run/preembarque.dll" "$build/wine-demo/connect.txt"
 done_stage
-echo "Windows build, exports and stdcall host passed."
+echo "Windows build, exports, deployable folder and the stdcall host under Wine passed."

@@ -1,6 +1,7 @@
 #include "ModuleApplication.h"
 
 #include "InOutError.h"
+#include "ModuleLocation.h"
 #include "QtTranslations.h"
 
 #include <QApplication>
@@ -130,6 +131,9 @@ void ModuleApplication::ensureInstance()
         argv[argc++] = platformOption;
         argv[argc++] = offscreen;
     }
+    // Qt's plugins (the platform, the print support, the SQL drivers) beside the module before
+    // the host program's folder: the application object loads its platform as it is made.
+    QCoreApplication::addLibraryPath(ModuleLocation::directory());
     current().createdInstance = std::make_unique<QApplication>(argc, argv);
     current().translations = std::make_unique<QtTranslations>();
     keepWidgetLibraryLoaded();

@@ -1,5 +1,7 @@
 #include "QtTranslations.h"
 
+#include "ModuleLocation.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -12,7 +14,11 @@ QStringList QtTranslations::folders()
 #else
     const QString qtFolder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
 #endif
-    return {qtFolder, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+    // Beside the module first: a plant's copy of Qt has no folder of its own, and the host program
+    // may lie elsewhere.
+    const QString translations = QStringLiteral("translations");
+    return {QDir(ModuleLocation::directory()).filePath(translations), qtFolder,
+            QDir(QCoreApplication::applicationDirPath()).filePath(translations)};
 }
 
 QtTranslations::QtTranslations(const QLocale& locale)
