@@ -80,3 +80,21 @@ QString SubstituteFixture::rows(Connection& connection, const QString& sql, cons
     }
     return lines.join(QLatin1Char(';'));
 }
+
+void SubstituteFixture::makeMaterialsEndless()
+{
+    m_db->exec(QStringLiteral(R"SQL(
+ALTER TABLE "tarvo_mat.material" RENAME TO "material_dados";
+CREATE VIEW "tarvo_mat.material" AS
+  SELECT * FROM "material_dados"
+   WHERE (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT count(*) FROM r) > 0;
+)SQL"));
+}
+
+void SubstituteFixture::makeMaterialsPlain()
+{
+    m_db->exec(QStringLiteral(R"SQL(
+DROP VIEW "tarvo_mat.material";
+ALTER TABLE "material_dados" RENAME TO "tarvo_mat.material";
+)SQL"));
+}

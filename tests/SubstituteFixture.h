@@ -28,6 +28,10 @@ public:
     // The connection parameter text a host would hand over for this fixture.
     QByteArray connectText(const QString& defaultCompany = QStringLiteral("1")) const;
     SubstituteDatabase& db() { return *m_db; }
+    // The materials the report's statement joins, made a view that never ends counting: any
+    // statement that reads them runs until it is cancelled. And put back as they were.
+    void makeMaterialsEndless();
+    void makeMaterialsPlain();
 
     // A connection to the fixture as TESTE, not yet connected.
     std::unique_ptr<Connection> connection() const;

@@ -19,14 +19,6 @@ namespace {
 // Far beyond what a run here takes: only a run that never ends meets it.
 constexpr int EndLimitMs = 120000;
 
-// The materials made a view that never ends counting.
-const char* const endlessMaterials = R"SQL(
-ALTER TABLE "tarvo_mat.material" RENAME TO "material_dados";
-CREATE VIEW "tarvo_mat.material" AS
-  SELECT * FROM "material_dados"
-   WHERE (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT count(*) FROM r) > 0;
-)SQL";
-
 QString firstValue(Connection& connection, const QString& sql)
 {
     std::unique_ptr<DriverCursor> cursor = connection.execute(sql, {});
@@ -129,7 +121,7 @@ INSERT INTO "tarvo_mat.material" VALUES (11), (12), (13);
     void cancelStopsTheStatement()
     {
         QFETCH(bool, beforeTheStatement);
-        m_fixture->db().exec(QLatin1String(endlessMaterials));
+        m_fixture->makeMaterialsEndless();
         const auto plain = qScopeGuard([this] {
             m_fixture->db().exec(QStringLiteral(R"SQL(
 DROP VIEW "tarvo_mat.material";
@@ -159,7 +151,7 @@ ALTER TABLE "material_dados" RENAME TO "tarvo_mat.material";
     // A run still going when its object goes is cancelled and waited for.
     void aRunLeftGoingEndsWithItsObject()
     {
-        m_fixture->db().exec(QLatin1String(endlessMaterials));
+        m_fixture->makeMaterialsEndless();
         const auto plain = qScopeGuard([this] {
             m_fixture->db().exec(QStringLiteral(R"SQL(
 DROP VIEW "tarvo_mat.material";

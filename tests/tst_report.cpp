@@ -46,6 +46,31 @@ const QStringList TypeNames = {"Escala de Abate", "Relatório de Abate", "Sintes
                                "Verificação de pH PSO/PHS", "Previsao da Desossa", "Mapeamento de Desossa",
                                "Mapemamento de Expedicao", "Sintese de Desossa (Producao)", "Conferencia de Expedicao"};
 
+// The page painted as a device of that resolution shows it at that zoom.
+QImage paintedPage(const ReportPage& page, int dpi, double zoom)
+{
+    const double perMm = dpi / 25.4 * zoom;
+    QImage image(int(std::ceil(page.widthMm * perMm)), int(std::ceil(page.heightMm * perMm)), QImage::Format_ARGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(zoom, zoom);
+    ReportPainter::paintPage(page, painter);
+    painter.end();
+    return image;
+}
+
+// The inked pixels in the columns from fromX up to toX.
+int darkPixels(const QImage& image, int fromX, int toX)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(0, fromX); x < std::min(image.width(), toX); ++x)
+            dark += qGray(image.pixel(x, y)) < 160;
+    return dark;
+}
+
 } // namespace
 
 class ReportTest : public QObject
@@ -319,21 +344,8 @@ INSERT INTO "tarvo_pcp.lote_entrada" VALUES (3000, 7002, NULL, 0, 1234, NULL, NU
         code.fixedSize = true;
         page.items.push_back(code);
         const double perMm = dpi / 25.4 * zoom;
-        QImage image(int(std::ceil(page.widthMm * perMm)), int(std::ceil(page.heightMm * perMm)), QImage::Format_ARGB32);
-        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.scale(zoom, zoom);
-        ReportPainter::paintPage(page, painter);
-        painter.end();
-        auto ink = [&](int fromX, int toX) {
-            int dark = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = std::max(0, fromX); x < std::min(image.width(), toX); ++x)
-                    dark += qGray(image.pixel(x, y)) < 160;
-            return dark;
-        };
+        const QImage image = paintedPage(page, dpi, zoom);
+        auto ink = [&](int fromX, int toX) { return darkPixels(image, fromX, toX); };
         const int boxRight = int(std::ceil(code.rect.right() * perMm));
         QVERIFY(ink(int(code.rect.left() * perMm), boxRight) > 0);
         QCOMPARE(ink(boxRight + 1, image.width()), 0);
@@ -381,21 +393,8 @@ INSERT INTO "tarvo_pcp.lote_entrada" VALUES (3000, 7002, NULL, 0, 1234, NULL, NU
         QCOMPARE(page.items[0].text, text);
 
         const double perMm = dpi / 25.4 * zoom;
-        QImage image(int(std::ceil(page.widthMm * perMm)), int(std::ceil(page.heightMm * perMm)), QImage::Format_ARGB32);
-        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.scale(zoom, zoom);
-        ReportPainter::paintPage(page, painter);
-        painter.end();
-        auto ink = [&](int fromX, int toX) {
-            int dark = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = std::max(0, fromX); x < std::min(image.width(), toX); ++x)
-                    dark += qGray(image.pixel(x, y)) < 160;
-            return dark;
-        };
+        const QImage image = paintedPage(page, dpi, zoom);
+        auto ink = [&](int fromX, int toX) { return darkPixels(image, fromX, toX); };
         const QRectF box = page.items[0].rect;
         const int boxLeft = int(std::floor(box.left() * perMm));
         const int boxRight = int(std::ceil(box.right() * perMm));

@@ -79,18 +79,6 @@ const char* const quickFunction[] = {
             RENAME TO "PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE")SQL",
 };
 
-// The materials the report's statement joins, made a view that never ends counting; and put back.
-const char* const endlessMaterials = R"SQL(
-ALTER TABLE "tarvo_mat.material" RENAME TO "material_dados";
-CREATE VIEW "tarvo_mat.material" AS
-  SELECT * FROM "material_dados"
-   WHERE (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT count(*) FROM r) > 0;
-)SQL";
-const char* const plainMaterials = R"SQL(
-DROP VIEW "tarvo_mat.material";
-ALTER TABLE "material_dados" RENAME TO "tarvo_mat.material";
-)SQL";
-
 } // namespace
 
 class ReportWindowResponsiveTest : public QObject
@@ -129,8 +117,8 @@ private:
         }
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
         module = std::make_unique<LoadedModule>(m_fixture->connectText(QStringLiteral("1")));
-        slow = [this] { m_fixture->db().exec(QLatin1String(endlessMaterials)); };
-        quick = [this] { m_fixture->db().exec(QLatin1String(plainMaterials)); };
+        slow = [this] { m_fixture->makeMaterialsEndless(); };
+        quick = [this] { m_fixture->makeMaterialsPlain(); };
         return true;
     }
 
