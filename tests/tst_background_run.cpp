@@ -122,12 +122,7 @@ INSERT INTO "tarvo_mat.material" VALUES (11), (12), (13);
     {
         QFETCH(bool, beforeTheStatement);
         m_fixture->makeMaterialsEndless();
-        const auto plain = qScopeGuard([this] {
-            m_fixture->db().exec(QStringLiteral(R"SQL(
-DROP VIEW "tarvo_mat.material";
-ALTER TABLE "material_dados" RENAME TO "tarvo_mat.material";
-)SQL"));
-        });
+        const auto plain = qScopeGuard([this] { m_fixture->makeMaterialsPlain(); });
         BackgroundRun run(*m_model);
         QString statementError;
         run.start([&](Connection& connection, BackgroundRun& self) {
@@ -152,12 +147,7 @@ ALTER TABLE "material_dados" RENAME TO "tarvo_mat.material";
     void aRunLeftGoingEndsWithItsObject()
     {
         m_fixture->makeMaterialsEndless();
-        const auto plain = qScopeGuard([this] {
-            m_fixture->db().exec(QStringLiteral(R"SQL(
-DROP VIEW "tarvo_mat.material";
-ALTER TABLE "material_dados" RENAME TO "tarvo_mat.material";
-)SQL"));
-        });
+        const auto plain = qScopeGuard([this] { m_fixture->makeMaterialsPlain(); });
         QString statementError;
         {
             BackgroundRun run(*m_model);
