@@ -76,5 +76,29 @@ mkdir -p "$build/no-deps"
 PREEMBARQUE_CONFIG=$PWD/$build/wine-demo/preembarque.conf QT_QPA_PLATFORM=offscreen \
   bash scripts/wine-run.sh --deps "$PWD/$build/no-deps" --wineprefix "$PWD/$build/wineprefix" \
   "$build/package-run/preembarque-stdcall-host.exe" "$build/package-run/preembarque.dll" "$build/wine-demo/connect.txt"
+# The same report rows (CSV) and summary as the Linux build's tool (scripts/test.sh names it) from
+# that database, byte for byte once the Windows text is read in its code page: on Windows the tool
+# writes in the system's ANSI code page (Qt 5's locale codec; 1252 here), on Linux in UTF-8.
+if [ -n "${PREEMBARQUE_REFERENCE_TOOL:-}" ]; then
+  demo=$build/wine-demo
+  # The Windows tool names the database by its Windows path, and Wine gives the settings file no
+  # owner-only mode: the Linux tool gets its own copies.
+  sed 's|^SERVER NAME=Z:/|SERVER NAME=/|' "$demo/connect.txt" > "$demo/connect-linux.txt"
+  install -m 600 "$demo/preembarque.conf" "$demo/preembarque-linux.conf"
+  for command in rows summary; do
+    PREEMBARQUE_CONFIG=$PWD/$demo/preembarque.conf "${wine_run[@]}" "$build/tools/preembarque.exe" $command \
+      --connect "$demo/connect.txt" --data 2024-03-05 > "$demo/$command.windows"
+    PREEMBARQUE_CONFIG=$PWD/$demo/preembarque-linux.conf "$PREEMBARQUE_REFERENCE_TOOL" $command \
+      --connect "$demo/connect-linux.txt" --data 2024-03-05 > "$demo/$command.linux"
+    [ -s "$demo/$command.linux" ] || { echo "the Linux tool's $command printed nothing"; exit 1; }
+    iconv -f CP1252 -t UTF-8 "$demo/$command.windows" > "$demo/$command.compared"
+    if ! cmp -s "$demo/$command.compared" "$demo/$command.linux"; then
+      echo "$command differs between the Windows and the Linux tool:"
+      diff "$demo/$command.compared" "$demo/$command.linux" | head -n 8
+      exit 1
+    fi
+    echo "$command: the Windows tool's output equals the Linux tool's ($(wc -l < "$demo/$command.linux") lines)"
+  done
+fi
 done_stage
 echo "Windows build, exports, deployable folder and the stdcall host under Wine passed."

@@ -34,7 +34,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run build-asan -DPR
 # A few seconds per fuzzer: enough to catch a harness that no longer holds on its seeds and the
 # inputs near them. Longer runs by hand: scripts/fuzz.sh --seconds 600
 bash scripts/fuzz.sh --seconds "${FUZZ_SECONDS:-8}"
-# The module as it ships: the 32-bit Windows DLL, its export table, and a Windows host calling it
-# under Wine.
-bash scripts/test-win32.sh
+# The module as it ships: the 32-bit Windows DLL, its export table, a Windows host calling it
+# under Wine, and its tool's report rows beside the Qt 6 build's.
+PREEMBARQUE_REFERENCE_TOOL=$PWD/build-qt6/tools/preembarque bash scripts/test-win32.sh
 echo "All tests passed (Qt 6, Qt 5.15, 32-bit Qt 5.15, sanitizers, fuzzers, Windows DLL)."

@@ -4,15 +4,35 @@
 
 #include <QFile>
 
+#if defined(Q_OS_WIN)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+// The tool writes its own line ends, the same on every platform ("\r\n" ends a CSV line, "\n"
+// any other): in the C runtime's text mode Windows would write each "\n" as "\r\n", and a CSV
+// line would end in "\r\r\n".
+FILE* bytesAsWritten(FILE* file)
+{
+#if defined(Q_OS_WIN)
+    _setmode(_fileno(file), _O_BINARY);
+#endif
+    return file;
+}
+
+} // namespace
+
 QTextStream& out()
 {
-    static QTextStream stream(stdout);
+    static QTextStream stream(bytesAsWritten(stdout));
     return stream;
 }
 
 QTextStream& err()
 {
-    static QTextStream stream(stderr);
+    static QTextStream stream(bytesAsWritten(stderr));
     return stream;
 }
 
