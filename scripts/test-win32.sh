@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The module as it ships, a 32-bit Windows DLL: builds (or reuses) the cross-built dependencies,
 # configures and builds build-win32 with cmake/i686-w64-mingw32.cmake, checks the DLL's export
-# table as the host reads it, and runs under Wine what can run there. One line per stage, with
-# its time.
+# table as the host reads it, lays out the deployable folder and zip, and under Wine has the tool
+# write a demo database, the stdcall host use the module from that folder, and (given
+# PREEMBARQUE_REFERENCE_TOOL, a Linux build's tool) the tool's report rows and summary compared
+# with the Linux tool's. One line per stage, with its time.
 #   scripts/test-win32.sh [--no-deps]     (--no-deps: packages and dependencies known to be there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
