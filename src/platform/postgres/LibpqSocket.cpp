@@ -1,37 +1,15 @@
 #include "LibpqSocket.h"
 
+#include "LoadedLibpq.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
-
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
 
 namespace {
 
 // int PQsocket(const PGconn*)
 using SocketFunction = int (*)(const void*);
-
-SocketFunction loadedPQsocket()
-{
-#if defined(Q_OS_WIN)
-    const HMODULE library = GetModuleHandleW(L"libpq.dll");
-    if (!library)
-        return nullptr;
-    // Through the one function type that converts to any other without a warning.
-    return reinterpret_cast<SocketFunction>(reinterpret_cast<void (*)()>(GetProcAddress(library, "PQsocket")));
-#else
-    void* library = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
-    if (!library)
-        return nullptr;
-    void* function = dlsym(library, "PQsocket");
-    dlclose(library); // the driver holds the library for as long as it has connections
-    return reinterpret_cast<SocketFunction>(function);
-#endif
-}
 
 } // namespace
 
@@ -50,7 +28,7 @@ const void* LibpqSocket::connectionOf(const QSqlDatabase& db)
 qintptr LibpqSocket::of(const QSqlDatabase& db)
 {
     const void* connection = connectionOf(db);
-    const SocketFunction socket = loadedPQsocket();
+    const auto socket = reinterpret_cast<SocketFunction>(LoadedLibpq::function("PQsocket"));
     if (!connection || !socket)
         return -1;
     const int number = socket(connection);

@@ -4,10 +4,8 @@
 
 class QSqlDatabase;
 
-// The socket of a QPSQL connection, read with libpq's PQsocket from the driver's own handle.
-// The function is taken from the libpq the driver already loaded, never from a copy the module
-// would load or link itself: the module runs in the plants with Oracle's client alone, where no
-// libpq exists, and a second libpq could read a connection laid out by another build.
+// The socket of a QPSQL connection, read with libpq's PQsocket (of the libpq the driver loaded,
+// LoadedLibpq) from the driver's own handle.
 class LibpqSocket
 {
 public:
