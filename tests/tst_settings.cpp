@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DeploymentSettings.h"
 #include "ErrorOf.h"
+#include "ModuleLocation.h"
 #include "SettingsError.h"
 #include "SubstituteServer.h"
 
@@ -55,7 +56,7 @@ private Q_SLOTS:
         const QString error = errorOf<SettingsError>([&] { settings.rolePassword(); });
         QVERIFY2(error.contains(QLatin1String("role_password is missing")), qPrintable(error));
         QVERIFY2(error.contains(QLatin1String("PREEMBARQUE_CONFIG is not set")), qPrintable(error));
-        QVERIFY2(error.contains(QDir::toNativeSeparators(QDir(DeploymentSettings::libraryDirectory()).filePath(QStringLiteral("preembarque.conf")))),
+        QVERIFY2(error.contains(QDir::toNativeSeparators(QDir(ModuleLocation::directory()).filePath(QStringLiteral("preembarque.conf")))),
                  qPrintable(error));
     }
 

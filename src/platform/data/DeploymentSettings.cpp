@@ -9,17 +9,12 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-QString DeploymentSettings::libraryDirectory()
-{
-    return ModuleLocation::directory();
-}
-
 DeploymentSettings DeploymentSettings::load()
 {
     const QByteArray named = qgetenv(EnvironmentVariable);
     if (!named.isEmpty())
         return fromFile(QFile::decodeName(named));
-    const QString beside = QDir(libraryDirectory()).filePath(QLatin1String(FileName));
+    const QString beside = QDir(ModuleLocation::directory()).filePath(QLatin1String(FileName));
     if (!QFileInfo::exists(beside)) {
         DeploymentSettings defaults;
         defaults.m_searched = beside;

@@ -32,8 +32,6 @@ public:
     static DeploymentSettings fromFile(const QString& path);
     // The settings a file's text holds; source names the file in errors.
     static DeploymentSettings parse(const QByteArray& text, const QString& source);
-    // The folder of the binary that holds this code (the library, or an executable it is linked into).
-    static QString libraryDirectory();
 
     QString sourceFile() const { return m_source; }
     QString driver() const { return m_driver; }
