@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "FormatSettings.h"
+#include "HostWindow.h"
 #include "ModuleApplication.h"
 #include "PostgresServer.h"
 #include "SubstituteServer.h"
@@ -144,6 +145,7 @@ void PreEmbarqueModule::openReport(bool modal)
     auto owned = std::make_unique<TF_RControlePreEmbarque>(library().DBXConnection);
     TF_RControlePreEmbarque* form = owned.get();
     if (!modal) {
+        HostWindow::ownByHost(form);
         // A window whose show handler failed is not left behind: the host gets the error.
         form->showForHost();
         ModuleApplication::adopt(owned.release());

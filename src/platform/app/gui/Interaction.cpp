@@ -1,5 +1,7 @@
 #include "Interaction.h"
 
+#include "HostWindow.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -51,22 +53,29 @@ std::unique_ptr<QMessageBox> Interaction::messageBox(QMessageBox::Icon icon, QWi
 
 void Interaction::error(QWidget* parent, const QString& text)
 {
-    messageBox(QMessageBox::Critical, parent, text)->exec();
+    showModal(messageBox(QMessageBox::Critical, parent, text).get());
 }
 
 void Interaction::warning(QWidget* parent, const QString& text)
 {
-    messageBox(QMessageBox::Warning, parent, text)->exec();
+    showModal(messageBox(QMessageBox::Warning, parent, text).get());
 }
 
 void Interaction::information(QWidget* parent, const QString& text)
 {
-    messageBox(QMessageBox::Information, parent, text)->exec();
+    showModal(messageBox(QMessageBox::Information, parent, text).get());
+}
+
+int Interaction::showModal(QDialog* dialog)
+{
+    HostWindow::ownByHost(dialog);
+    const HostWindow hostDisabled(dialog);
+    return dialog->exec();
 }
 
 int Interaction::runModal(QDialog* dialog)
 {
-    return dialog->exec();
+    return showModal(dialog);
 }
 
 std::unique_ptr<QPrintDialog> Interaction::printDialogOf(QPrinter& printer, QWidget* parent)
@@ -81,7 +90,7 @@ std::unique_ptr<QPrintDialog> Interaction::printDialogOf(QPrinter& printer, QWid
 
 bool Interaction::printDialog(QPrinter& printer, QWidget* parent)
 {
-    return printDialogOf(printer, parent)->exec() == QDialog::Accepted;
+    return showModal(printDialogOf(printer, parent).get()) == QDialog::Accepted;
 }
 
 std::unique_ptr<QFileDialog> Interaction::saveDialog(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter)
@@ -95,5 +104,5 @@ std::unique_ptr<QFileDialog> Interaction::saveDialog(QWidget* parent, const QStr
 QString Interaction::saveFileName(QWidget* parent, const QString& caption, const QString& suggested, const QString& filter)
 {
     const auto dialog = saveDialog(parent, caption, suggested, filter);
-    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+    return showModal(dialog.get()) == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }

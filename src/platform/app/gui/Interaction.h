@@ -41,4 +41,9 @@ public:
 protected:
     // The interaction in force before this one; a replacement installs itself over it.
     static Interaction* install(Interaction* interaction);
+
+private:
+    // Every modal window, as a modal window is shown inside a native host: owned by the host's
+    // active window when it has no parent, the host's windows disabled while it is open.
+    static int showModal(QDialog* dialog);
 };
