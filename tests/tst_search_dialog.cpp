@@ -96,7 +96,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_fixture = std::make_unique<SearchFixture>(300);
-        m_session = m_fixture->session();
+        m_session = m_fixture->sessionTakingTheRole();
     }
 
     void statements_data()
@@ -411,7 +411,6 @@ private Q_SLOTS:
             Person::press(Qt::Key_F3);
             QVERIFY(!QApplication::overrideCursor());
             m_session->setParam(Connection::DatabaseParam, m_fixture->path());
-            m_session->execute(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY ") + SubstituteFixture::RolePassword, {});
             Person::click(d.B_Localiza);
             rows = d.cxGrid1->rowCount();
         });
