@@ -1,7 +1,6 @@
 #include "SearchDialog.h"
 
 #include "ApplicationErrors.h"
-#include "BufferedCursor.h"
 #include "ColumnList.h"
 #include "DataGrid.h"
 #include "DataSetProvider.h"
@@ -343,7 +342,7 @@ void SearchDialog::runSearch()
     const QString sqlBefore = m_query->sql();
     m_query->setSql(sql);
     m_searchLines = m_lines;
-    std::unique_ptr<BufferedCursor> found;
+    std::unique_ptr<DriverCursor> found;
     {
         L_Aguarde->setText(QStringLiteral("Pesquisando ..."));
         B_CancelaPesquisa->show();
@@ -354,7 +353,7 @@ void SearchDialog::runSearch()
             unsetCursor();
         });
         try {
-            found = m_search->run(*m_query->connection(), sql, m_query->binds());
+            found = m_search->run(*m_query->connection(), sql, m_query->binds(), m_rows->packetRecords());
         } catch (...) {
             // As when the window's own connection fails the statement: no rows shown.
             m_openLines = m_lines;

@@ -9,7 +9,6 @@
 #include <Qt>
 #include <vector>
 
-class BufferedCursor;
 class DataGrid;
 class DataSetProvider;
 class DataSource;

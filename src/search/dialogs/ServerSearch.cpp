@@ -1,21 +1,12 @@
 #include "ServerSearch.h"
 
 #include "BackgroundRun.h"
-#include "BufferedCursor.h"
 #include "Connection.h"
-#include "DatabaseError.h"
+#include "PacketFeed.h"
 
 #include <QEventLoop>
-#include <QLocale>
 #include <QScopeGuard>
 #include <stdexcept>
-
-namespace {
-
-// Rows read between two progress texts.
-constexpr int RowsPerProgress = 1000;
-
-} // namespace
 
 ServerSearch::ServerSearch(QObject* parent)
     : QObject(parent)
@@ -24,47 +15,42 @@ ServerSearch::ServerSearch(QObject* parent)
 
 ServerSearch::~ServerSearch() = default;
 
-std::unique_ptr<BufferedCursor> ServerSearch::run(const Connection& like, const QString& sql, const BindList& binds)
+std::unique_ptr<DriverCursor> ServerSearch::run(const Connection& like, const QString& sql, const BindList& binds, int packet)
 {
     if (m_run)
         throw std::logic_error("ServerSearch: a search is still running");
     // A run per search: it makes its connection from the settings the dialog's has at this moment.
-    BackgroundRun run(like);
-    m_run = &run;
+    auto run = std::make_unique<BackgroundRun>(like);
+    auto shared = std::make_shared<PacketFeed::Shared>();
+    // Unless the rows are handed on, the reading thread is told no cursor will ask it for more
+    // before the run waits for it.
+    auto release = qScopeGuard([shared] { PacketFeed::release(*shared); });
+    m_run = run.get();
     const auto over = qScopeGuard([this] { m_run = nullptr; });
-    connect(&run, &BackgroundRun::progressed, this, &ServerSearch::progressed);
+    const QMetaObject::Connection progress = connect(run.get(), &BackgroundRun::progressed, this, &ServerSearch::progressed);
 
-    // Handed back by the run's thread once it has ended, never touched while it goes.
-    auto rows = std::make_shared<std::unique_ptr<BufferedCursor>>();
     QEventLoop waiting;
-    connect(&run, &BackgroundRun::finished, &waiting, &QEventLoop::quit);
-    run.start([sql, binds, rows](Connection& connection, BackgroundRun& progress) {
-        const QLocale locale;
-        progress.progress(QStringLiteral("Pesquisando ..."));
-        std::unique_ptr<DriverCursor> cursor = connection.execute(sql, binds);
-        if (!cursor)
-            throw DatabaseError(QString(), QStringLiteral("The search statement returned no result set"));
-        auto read = std::make_unique<BufferedCursor>(cursor->columns());
-        std::vector<QVariant> row;
-        while (!progress.isCancelled() && cursor->fetch(row)) {
-            read->append(std::move(row));
-            if (read->rowCount() % RowsPerProgress == 0)
-                progress.progress(QStringLiteral("Pesquisando: %1 linhas ...").arg(locale.toString(read->rowCount())));
-        }
-        *rows = std::move(read);
+    bool handedOver = false;
+    connect(run.get(), &BackgroundRun::finished, &waiting, &QEventLoop::quit);
+    connect(run.get(), &BackgroundRun::handedOver, &waiting, [&waiting, &handedOver] {
+        handedOver = true;
+        waiting.quit();
+    });
+    run->start([sql, binds, packet, shared](Connection& connection, BackgroundRun& reading) {
+        PacketFeed::read(connection, reading, sql, binds, packet, *shared);
     });
     waiting.exec();
-    if (run.isRunning()) {
-        // The application is quitting every event loop: the run is stopped as it goes.
-        run.cancel();
+    if (run->isCancelled() || (run->isRunning() && !handedOver)) {
+        // Cancelled, also just after the first packet came in; or the application is quitting
+        // every event loop. The run is stopped as it goes.
+        run->cancel();
         return nullptr;
     }
-    switch (run.outcome()) {
-    case BackgroundRun::Outcome::Cancelled: return nullptr;
-    case BackgroundRun::Outcome::Failed: std::rethrow_exception(run.error());
-    default: break;
-    }
-    return std::move(*rows);
+    if (!run->isRunning() && run->outcome() == BackgroundRun::Outcome::Failed)
+        std::rethrow_exception(run->error());
+    disconnect(progress);
+    release.dismiss();
+    return std::make_unique<PacketFeed>(std::move(shared), std::move(run), packet);
 }
 
 void ServerSearch::cancel()

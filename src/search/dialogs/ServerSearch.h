@@ -6,13 +6,14 @@
 #include <memory>
 
 class BackgroundRun;
-class BufferedCursor;
 class Connection;
+class DriverCursor;
 
 // A search's statement run on the server away from the window's thread: on a connection of its
 // own made like the dialog's, while the caller waits in an event loop of its own, so that the
-// dialog paints, takes keys and can stop the statement on the server meanwhile. Every row is read
-// there; the row set then takes them in its packets as from a live cursor.
+// dialog paints, takes keys and can stop the statement on the server meanwhile. The search ends
+// with its first packet of rows; the cursor handed back reads the later ones on that connection
+// as they are asked for (PacketFeed).
 class ServerSearch : public QObject
 {
     Q_OBJECT
@@ -22,10 +23,11 @@ public:
     ~ServerSearch() override;
 
     bool isRunning() const { return m_run != nullptr; }
-    // Runs the statement and returns its rows once read, or null when it was cancelled (or the
-    // application quit its event loops meanwhile). The server's error is thrown here, in the
-    // caller's thread. One search at a time: a second one while one runs is a logic error.
-    std::unique_ptr<BufferedCursor> run(const Connection& like, const QString& sql, const BindList& binds);
+    // Runs the statement and returns its rows, read `packet` at a time (all at once for 0 or
+    // less) once the first packet is in, or null when it was cancelled (or the application quit
+    // its event loops meanwhile). The server's error is thrown here, in the caller's thread. One
+    // search at a time: a second one while one runs is a logic error.
+    std::unique_ptr<DriverCursor> run(const Connection& like, const QString& sql, const BindList& binds, int packet);
     // Stops the search that runs: its statement on the server, and no rows come back.
     void cancel();
 
