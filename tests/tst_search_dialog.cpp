@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -370,6 +371,54 @@ private Q_SLOTS:
         });
         QCOMPARE(r.errors, QStringList());
         QCOMPARE(fetched, (QList<int>{50, 50, 50}));
+    }
+
+    // A search in packets over rows without end: the first packet shows, the next one comes when
+    // the grid goes past it, and the dialog closes at once; the server is read no further.
+    void aSearchInPacketsReadsTheServerAsTheGridAsks()
+    {
+        m_fixture->db().exec(QStringLiteral(R"SQL(
+ALTER TABLE "tarvo_pec.destino_abate" RENAME TO "destino_abate_dados";
+CREATE VIEW "tarvo_pec.destino_abate" AS
+  WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r)
+  SELECT n AS id_destino_abate, 'LOTE ' || n AS descricao, 'LT' AS sigla FROM r;
+)SQL"));
+        const auto plain = qScopeGuard([this] {
+            m_fixture->db().exec(QStringLiteral(R"SQL(
+DROP VIEW "tarvo_pec.destino_abate";
+ALTER TABLE "destino_abate_dados" RENAME TO "tarvo_pec.destino_abate";
+)SQL"));
+        });
+        Call call;
+        QList<int> fetched;
+        bool all = true;
+        bool stoppedByTheNet = false;
+        const Run r = run(call, [&](TF_PesquisaGlobal_qv& d) {
+            // A safety net, no measure: a search that reads on for good is stopped long after,
+            // so that the test fails instead of waiting.
+            QTimer net;
+            net.setSingleShot(true);
+            connect(&net, &QTimer::timeout, &d, [&] {
+                stoppedByTheNet = d.isSearching();
+                d.cancelSearch();
+            });
+            net.start(60000);
+            Person::type(QStringLiteral("lote"));
+            Person::press(Qt::Key_Return);
+            net.stop();
+            fetched << d.cdsPesquisa->recordCount();
+            Person::click(d.cxGrid1->view()->viewport());
+            Person::press(Qt::Key_End, Qt::ControlModifier);
+            QTRY_COMPARE(d.cdsPesquisa->recordCount(), 100);
+            fetched << d.cdsPesquisa->recordCount();
+            all = d.cdsPesquisa->allFetched();
+            Person::press(Qt::Key_Escape);
+        });
+        QVERIFY2(!stoppedByTheNet, "the search read on past its first packet");
+        QCOMPARE(r.errors, QStringList());
+        QCOMPARE(fetched, (QList<int>{50, 100}));
+        QVERIFY(!all);
+        QVERIFY(!r.open);
     }
 
     void aQueryTheServerRefuses()
