@@ -37,9 +37,26 @@ QString SearchScript::marked(const QString& sql, const QString& where, const QSt
     return text;
 }
 
+namespace {
+
+// A search on the server logs on for itself, as the module's connection does: the role and the
+// session's settings are that logon's statements, not the search's.
+bool logonStatement(const QString& sql)
+{
+    return sql.startsWith(QLatin1String("SET ROLE "), Qt::CaseInsensitive) || sql == QLatin1String("BEGIN TARVO.SET_NLS_PARAMETERS; END;")
+        || sql.startsWith(QLatin1String("BEGIN TARVO.PKG_TARVO.SET_EMPRESA("));
+}
+
+} // namespace
+
 SearchScript::Trace::Trace()
 {
-    SubstituteServer::setTraceSink([this](const QString&, const QString& sql, const BindList&) { statements << sql; });
+    // Called from the thread of a search's own connection as well.
+    SubstituteServer::setTraceSink([this](const QString&, const QString& sql, const BindList&) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!logonStatement(sql))
+            statements << sql;
+    });
 }
 
 SearchScript::Trace::~Trace()

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <mutex>
 
 class QDialog;
 class SearchDialog;
@@ -30,7 +31,11 @@ public:
         ~Trace();
         Trace(const Trace&) = delete;
         Trace& operator=(const Trace&) = delete;
+        // Complete once the searches that sent them have ended.
         QStringList statements;
+
+    private:
+        std::mutex m_mutex;
     };
 
     // What the person saw when the scenario ended.

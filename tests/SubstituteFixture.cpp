@@ -54,6 +54,14 @@ std::unique_ptr<Connection> SubstituteFixture::session() const
     return c;
 }
 
+std::unique_ptr<Connection> SubstituteFixture::sessionTakingTheRole() const
+{
+    auto c = connection();
+    c->setAfterConnect([](Connection& logon) { logon.execute(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY ") + RolePassword, {}); });
+    c->open();
+    return c;
+}
+
 QString SubstituteFixture::render(const QVariant& value)
 {
     if (value.isNull())

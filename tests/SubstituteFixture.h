@@ -37,6 +37,9 @@ public:
     std::unique_ptr<Connection> connection() const;
     // Connected, with the role set.
     std::unique_ptr<Connection> session() const;
+    // A session whose every logon takes the role, as the module's own connection's does: the
+    // connection a search makes for itself from its settings has the rights too.
+    std::unique_ptr<Connection> sessionTakingTheRole() const;
 
     // Runs a query and renders its rows: fields joined by "|", rows by ";", null as "~".
     static QString rows(Connection& connection, const QString& sql, const BindList& binds = {});

@@ -198,7 +198,7 @@ private Q_SLOTS:
             "CREATE TABLE \"tarvo_ven.chave\" (n1 NUMBER(1), n2 NUMBER(2), n4 NUMBER(4), n8 NUMBER(8), n10 NUMBER(10),"
             " n12 NUMBER(12,2), n NUMBER, texto VARCHAR2(20), dia DATE, descricao VARCHAR2(20));"
             "INSERT INTO \"tarvo_ven.chave\" VALUES (7, 42, 1234, 12345678, 9000000001, 1234.5, 31, 'ABC', '2024-03-05 00:00:00', 'ACHADO');"));
-        m_session = m_fixture->session();
+        m_session = m_fixture->sessionTakingTheRole();
     }
 
     void keysInTheEdit_data()

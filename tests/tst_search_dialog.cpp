@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -96,7 +97,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_fixture = std::make_unique<SearchFixture>(300);
-        m_session = m_fixture->session();
+        m_session = m_fixture->sessionTakingTheRole();
     }
 
     void statements_data()
@@ -372,6 +373,54 @@ private Q_SLOTS:
         QCOMPARE(fetched, (QList<int>{50, 50, 50}));
     }
 
+    // A search in packets over rows without end: the first packet shows, the next one comes when
+    // the grid goes past it, and the dialog closes at once; the server is read no further.
+    void aSearchInPacketsReadsTheServerAsTheGridAsks()
+    {
+        m_fixture->db().exec(QStringLiteral(R"SQL(
+ALTER TABLE "tarvo_pec.destino_abate" RENAME TO "destino_abate_dados";
+CREATE VIEW "tarvo_pec.destino_abate" AS
+  WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r)
+  SELECT n AS id_destino_abate, 'LOTE ' || n AS descricao, 'LT' AS sigla FROM r;
+)SQL"));
+        const auto plain = qScopeGuard([this] {
+            m_fixture->db().exec(QStringLiteral(R"SQL(
+DROP VIEW "tarvo_pec.destino_abate";
+ALTER TABLE "destino_abate_dados" RENAME TO "tarvo_pec.destino_abate";
+)SQL"));
+        });
+        Call call;
+        QList<int> fetched;
+        bool all = true;
+        bool stoppedByTheNet = false;
+        const Run r = run(call, [&](TF_PesquisaGlobal_qv& d) {
+            // A safety net, no measure: a search that reads on for good is stopped long after,
+            // so that the test fails instead of waiting.
+            QTimer net;
+            net.setSingleShot(true);
+            connect(&net, &QTimer::timeout, &d, [&] {
+                stoppedByTheNet = d.isSearching();
+                d.cancelSearch();
+            });
+            net.start(60000);
+            Person::type(QStringLiteral("lote"));
+            Person::press(Qt::Key_Return);
+            net.stop();
+            fetched << d.cdsPesquisa->recordCount();
+            Person::click(d.cxGrid1->view()->viewport());
+            Person::press(Qt::Key_End, Qt::ControlModifier);
+            QTRY_COMPARE(d.cdsPesquisa->recordCount(), 100);
+            fetched << d.cdsPesquisa->recordCount();
+            all = d.cdsPesquisa->allFetched();
+            Person::press(Qt::Key_Escape);
+        });
+        QVERIFY2(!stoppedByTheNet, "the search read on past its first packet");
+        QCOMPARE(r.errors, QStringList());
+        QCOMPARE(fetched, (QList<int>{50, 100}));
+        QVERIFY(!all);
+        QVERIFY(!r.open);
+    }
+
     void aQueryTheServerRefuses()
     {
         Call call;
@@ -411,7 +460,6 @@ private Q_SLOTS:
             Person::press(Qt::Key_F3);
             QVERIFY(!QApplication::overrideCursor());
             m_session->setParam(Connection::DatabaseParam, m_fixture->path());
-            m_session->execute(QStringLiteral("SET ROLE TARVO_USER IDENTIFIED BY ") + SubstituteFixture::RolePassword, {});
             Person::click(d.B_Localiza);
             rows = d.cxGrid1->rowCount();
         });

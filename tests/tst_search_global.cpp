@@ -1,7 +1,9 @@
 // The module-wide search dialog driven as a person uses it: keys to the focused control, clicks
 // on the real buttons, titles and rows. The statements the substitute server receives measure
 // the word search and the title clicks; the dialog is the module's own instance, reused from
-// call to call.
+// call to call. While a search works on the server the dialog paints, takes keys and Esc stops
+// the statement, on the substitute (a table the statement reads made endless) and on the
+// PostgreSQL server the test command started (a function the statement calls made to sleep).
 
 #include "DataGrid.h"
 #include "DataGridHeader.h"
@@ -10,6 +12,7 @@
 #include "HostForm.h"
 #include "LoadedModule.h"
 #include "Person.h"
+#include "PostgresAdmin.h"
 #include "Query.h"
 #include "RowSet.h"
 #include "ScopedInteraction.h"
@@ -24,7 +27,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>
@@ -40,6 +46,47 @@ QString marked(const QString& sql, const QString& where = QString(), const QStri
 {
     return SearchScript::marked(sql, where, order);
 }
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// What of the module runs on the PostgreSQL server now: its login's statements in progress.
+const char* const moduleRunning = "SELECT count(*) FROM pg_stat_activity WHERE usename = 'DEMO' AND state = 'active'";
+
+// A function the search's statement calls, made to sleep for an hour before it answers; and put
+// back. One statement at a time.
+const char* const slowFunction[] = {
+    R"SQL(ALTER FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text)
+            RENAME TO "PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA")SQL",
+    R"SQL(CREATE FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(p_empresa numeric, p_rastreabilidade text)
+          RETURNS text LANGUAGE plpgsql VOLATILE AS $$
+          BEGIN
+            PERFORM pg_sleep(3600);
+            RETURN "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA"(p_empresa, p_rastreabilidade);
+          END $$)SQL",
+    R"SQL(GRANT EXECUTE ON FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text) TO "TARVO_USER")SQL",
+};
+const char* const quickFunction[] = {
+    R"SQL(DROP FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text))SQL",
+    R"SQL(ALTER FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA"(numeric, text)
+            RENAME TO "PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE")SQL",
+};
 
 } // namespace
 
@@ -93,6 +140,15 @@ private:
     }
 
     static void perform(TF_PesquisaGlobal7& d, const QString& step) { SearchScript::perform(d, step); }
+
+    template <size_t N>
+    static void runAsTheDba(PostgresAdmin& dba, const char* const (&statements)[N])
+    {
+        for (const char* statement : statements) {
+            const QString answer = dba.run(QLatin1String(statement));
+            QVERIFY2(!answer.startsWith(QLatin1String("error")), qPrintable(answer));
+        }
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -453,6 +509,161 @@ private Q_SLOTS:
         });
         QCOMPARE(before, QStringLiteral("view"));
         QCOMPARE(after, before);
+    }
+
+    // A search the server works on for long: the dialog paints and takes keys meanwhile, says it
+    // searches, refuses a second search and OK; Esc stops the statement on the server and leaves
+    // the rows and the query as they were; the next search works.
+    void aLongSearchLeavesTheDialogAnsweringAndEscStopsIt_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("substitute") << "substitute"
+                                    << "select d.id_destino_abate, d.descricao from tarvo_pec.destino_abate d, tarvo_mat.material m";
+        QTest::newRow("postgres") << "postgres"
+                                  << "select id_destino_abate, descricao,"
+                                     " tarvo_pcp.pkg_parametros.reformata_cod_rastreabilidade(1, NULL) codigo from tarvo_pec.destino_abate";
+    }
+
+    void aLongSearchLeavesTheDialogAnsweringAndEscStopsIt()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, sql);
+        const QString pgDir = qEnvironmentVariable("PREEMBARQUE_PG_DIR");
+        if (server == QLatin1String("postgres") && pgDir.isEmpty())
+            QSKIP("PREEMBARQUE_PG_DIR is not set: run through CTest, which starts the server first");
+        std::unique_ptr<PostgresAdmin> dba;
+        std::function<void()> slow;
+        std::function<void()> quick;
+        // The module of this test case again afterwards, however this one ends.
+        const auto substituteAgain = qScopeGuard([this] {
+            m_module.reset();
+            qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
+            m_module = std::make_unique<LoadedModule>(m_fixture->connectText());
+        });
+        if (server == QLatin1String("postgres")) {
+            dba = std::make_unique<PostgresAdmin>(QStringLiteral("search-dba"));
+            QCOMPARE(dba->run(QStringLiteral("SELECT 1")), QStringLiteral("1"));
+            m_module.reset();
+            qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(pgDir + QStringLiteral("/demo/preembarque.conf")));
+            m_module = std::make_unique<LoadedModule>(readFile(pgDir + QStringLiteral("/demo/connect.txt")));
+            slow = [&dba] { runAsTheDba(*dba, slowFunction); };
+            quick = [&dba] { runAsTheDba(*dba, quickFunction); };
+        } else {
+            m_fixture->db().exec(QStringLiteral("INSERT INTO \"tarvo_mat.material\" VALUES (11)"));
+            slow = [this] { m_fixture->makeMaterialsEndless(); };
+            quick = [this] { m_fixture->makeMaterialsPlain(); };
+        }
+        bool slowed = false;
+        const auto undo = qScopeGuard([&] {
+            if (slowed)
+                quick();
+        });
+
+        Call call;
+        call.sql = sql;
+        int rowsBefore = -1;
+        int rowsAfter = -1;
+        QVariant firstId;
+        bool checked = false;
+        bool stoppedByTheNet = false;
+        QStringList linesBefore;
+        const Run r = run(call, [&](TF_PesquisaGlobal7& d) {
+            rowsBefore = d.DBGrid1->rowCount();
+            QVERIFY(rowsBefore > 0);
+            linesBefore = d.queryLines();
+            // Text that finds the first row alone: the statement runs its slow part for it.
+            firstId = d.DBGrid1->value(0, 0);
+            const QString text = d.DBGrid1->value(0, 1).toString();
+            slow();
+            slowed = true;
+
+            // The checks run once, inside the search's own wait, as soon as it says it searches.
+            auto once = std::make_shared<QMetaObject::Connection>();
+            *once = connect(&d, &SearchDialog::searchProgressed, &d, [&, once](const QString&) {
+                QObject::disconnect(*once);
+                // Stopped however the checks end: the statement would otherwise run for good.
+                const auto stop = qScopeGuard([&] {
+                    if (d.isSearching())
+                        Person::press(Qt::Key_Escape);
+                });
+                if (dba)
+                    QTRY_COMPARE_WITH_TIMEOUT(dba->run(QLatin1String(moduleRunning)), QStringLiteral("1"), 30000);
+                QVERIFY(d.isSearching());
+                QVERIFY(d.L_Aguarde->text().startsWith(QLatin1String("Pesquisando")));
+                QVERIFY(d.B_CancelaPesquisa->isVisible());
+
+                // A repaint asked for is painted, and a key typed reaches the focused search box,
+                // by the dialog's own event loop while the statement still runs.
+                PaintCounter counter;
+                d.DBGrid1->view()->viewport()->installEventFilter(&counter);
+                d.update();
+                d.DBGrid1->view()->viewport()->update();
+                QCOMPARE(Person::focused(), static_cast<QWidget*>(d.Word_Search));
+                QWidget* focused = Person::focused();
+                QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")));
+                QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")));
+                QCoreApplication::processEvents();
+                d.DBGrid1->view()->viewport()->removeEventFilter(&counter);
+                QVERIFY(counter.paints > 0);
+                QCOMPARE(d.Word_Search->text(), text + QStringLiteral("z"));
+
+                // A second search and OK meanwhile are refused without a word; the first goes on.
+                Person::press(Qt::Key_Return);
+                Person::press(Qt::Key_F3);
+                Person::click(d.B_OK);
+                QVERIFY(d.isVisible());
+                QVERIFY(d.isSearching());
+                QCOMPARE(d.DBGrid1->rowCount(), rowsBefore);
+                checked = true;
+            });
+            // A safety net, no measure: a search Esc failed to stop is stopped long after (by the
+            // DBA where there is one), so that the test fails instead of waiting for good.
+            QTimer net;
+            net.setSingleShot(true);
+            connect(&net, &QTimer::timeout, &d, [&] {
+                if (!d.isSearching())
+                    return;
+                stoppedByTheNet = true;
+                if (dba)
+                    dba->run(QStringLiteral("SELECT count(pg_cancel_backend(pid)) FROM pg_stat_activity"
+                                            " WHERE usename = 'DEMO' AND state = 'active'"));
+                else
+                    d.cancelSearch();
+            });
+            net.start(60000);
+
+            d.ComboBox2->setCurrentIndex(d.ComboBox2->findText(QStringLiteral("=")));
+            d.RadioIdentico->setChecked(true);
+            Person::click(d.Word_Search);
+            Person::type(text);
+            Person::press(Qt::Key_Return);
+            net.stop();
+
+            // The dialog as before the search: shown, the rows and the query as they were, no
+            // status, nothing of the module running on the server.
+            QVERIFY2(checked, "the search ended before its statement ran");
+            QVERIFY(d.isVisible());
+            QVERIFY(!d.isSearching());
+            rowsAfter = d.DBGrid1->rowCount();
+            QCOMPARE(d.queryLines(), linesBefore);
+            QCOMPARE(d.L_Aguarde->text(), QString());
+            QVERIFY(!d.B_CancelaPesquisa->isVisible());
+            QCOMPARE(d.cursor().shape(), Qt::ArrowCursor);
+            if (dba)
+                QCOMPARE(dba->run(QLatin1String(moduleRunning)), QStringLiteral("0"));
+
+            // The next search works: the one row found is the choice.
+            slowed = false;
+            quick();
+            Person::press(Qt::Key_Backspace);
+            Person::press(Qt::Key_Return);
+        });
+        QVERIFY2(!stoppedByTheNet, "Esc did not stop the search");
+        QCOMPARE(r.errors, QStringList());
+        QCOMPARE(rowsAfter, rowsBefore);
+        QVERIFY(!r.open);
+        QCOMPARE(SubstituteFixture::render(r.result), SubstituteFixture::render(firstId));
     }
 };
 

@@ -69,6 +69,11 @@ void BackgroundRun::progress(const QString& text)
     QMetaObject::invokeMethod(this, [this, text] { Q_EMIT progressed(text); }, Qt::QueuedConnection);
 }
 
+void BackgroundRun::handOver()
+{
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT handedOver(); }, Qt::QueuedConnection);
+}
+
 void BackgroundRun::work(const Connection::Settings& settings, const Job& job)
 {
     std::exception_ptr error;

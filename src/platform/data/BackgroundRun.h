@@ -47,9 +47,13 @@ public:
     // For the work, from its thread.
     bool isCancelled() const { return m_cancelled.load(); }
     void progress(const QString& text);
+    // For work that goes on after it has something to give: what it made so far is ready to be
+    // taken (handedOver() follows on the run's thread) while the run still goes.
+    void handOver();
 
 Q_SIGNALS:
     void progressed(const QString& text);
+    void handedOver();
     void finished();
 
 private:

@@ -6,11 +6,14 @@
 #include "DataSetProvider.h"
 #include "DataSource.h"
 #include "GuardedConnect.h"
+#include "HourglassCursor.h"
 #include "Query.h"
 #include "QuerySections.h"
 #include "RowSet.h"
 #include "SearchOperators.h"
 #include "SearchWidgets.h"
+#include "ServerSearch.h"
+#include "SilentAbort.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -20,8 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShowEvent>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,6 +47,7 @@ SearchDialog::SearchDialog(const Design& design, QWidget* parent)
     m_rows->setObjectName(design.rows);
     m_rows->setProvider(m_provider);
     m_dataSource->setDataSet(m_rows);
+    m_search = new ServerSearch(this);
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -107,7 +114,29 @@ void SearchDialog::buildToolStrip(const Design& design)
         bar->addWidget(B_Tabela);
     }
     bar->addStretch(1);
+    buildStatus(toolBar, bar);
     m_layout->addWidget(strip);
+}
+
+void SearchDialog::buildStatus(QWidget* toolBar, QHBoxLayout* bar)
+{
+    L_Aguarde = new QLabel(toolBar);
+    L_Aguarde->setObjectName(QStringLiteral("L_Aguarde"));
+    L_Aguarde->setStyleSheet(QStringLiteral("font-weight: bold; color: navy"));
+    B_CancelaPesquisa = new QPushButton(QStringLiteral("Cancelar"), toolBar);
+    B_CancelaPesquisa->setObjectName(QStringLiteral("B_CancelaPesquisa"));
+    B_CancelaPesquisa->setToolTip(QStringLiteral("Interrompe a pesquisa (Esc)"));
+    // The keyboard stays in the search box or the grid, as with the strip's other buttons.
+    B_CancelaPesquisa->setFocusPolicy(Qt::NoFocus);
+    B_CancelaPesquisa->hide();
+    bar->addWidget(L_Aguarde);
+    bar->addSpacing(6);
+    bar->addWidget(B_CancelaPesquisa);
+    connect(m_search, &ServerSearch::progressed, this, [this](const QString& text) {
+        L_Aguarde->setText(text);
+        Q_EMIT searchProgressed(text);
+    });
+    guardedConnect(B_CancelaPesquisa, &QPushButton::clicked, this, [this] { cancelSearch(); });
 }
 
 void SearchDialog::buildSearchPanel(const Design& design)
@@ -265,11 +294,85 @@ int SearchDialog::fillLists(const QStringList& names, int DefaultField, int Defa
     return columns.rowid;
 }
 
+bool SearchDialog::isSearching() const
+{
+    return m_search->isRunning();
+}
+
+void SearchDialog::cancelSearch()
+{
+    m_search->cancel();
+}
+
 void SearchDialog::reopen()
 {
-    m_rows->close();
-    m_query->setSql(QuerySections::text(m_lines));
+    // Before the dialog is on screen (its opening, the search its showing runs) the caller's
+    // window waits, as there is no window of the dialog yet to show the search going on.
+    if (!isVisible() || m_showHandlerRunning || !m_query->connection()) {
+        HourglassCursor hourglass;
+        m_openLines = m_lines;
+        m_rows->close();
+        m_query->setSql(QuerySections::text(m_lines));
+        openRows();
+        return;
+    }
+    runSearch();
+}
+
+void SearchDialog::openRows()
+{
+    // The rows replaced at once: the grid paints the new ones only.
+    QTableView* view = grid()->view();
+    view->setUpdatesEnabled(false);
+    const auto updates = qScopeGuard([view] { view->setUpdatesEnabled(true); });
     m_rows->open();
+    afterOpen();
+}
+
+void SearchDialog::runSearch()
+{
+    if (isSearching()) {
+        // Refused rather than replacing the one that runs: that one is what the status line
+        // shows and what Esc stops, and its command waits for its rows further down the stack.
+        // The caller's rewrite of the lines is undone.
+        m_lines = m_searchLines;
+        throw SilentAbort();
+    }
+    const QString sql = QuerySections::text(m_lines);
+    const QString sqlBefore = m_query->sql();
+    m_query->setSql(sql);
+    m_searchLines = m_lines;
+    std::unique_ptr<DriverCursor> found;
+    {
+        L_Aguarde->setText(QStringLiteral("Pesquisando ..."));
+        B_CancelaPesquisa->show();
+        setCursor(Qt::BusyCursor);
+        const auto idle = qScopeGuard([this] {
+            B_CancelaPesquisa->hide();
+            L_Aguarde->clear();
+            unsetCursor();
+        });
+        try {
+            found = m_search->run(*m_query->connection(), sql, m_query->binds(), m_rows->packetRecords());
+        } catch (...) {
+            // As when the window's own connection fails the statement: no rows shown.
+            m_openLines = m_lines;
+            m_rows->close();
+            throw;
+        }
+    }
+    if (!found) {
+        // Cancelled: the rows shown stay, and so do the lines they were read with.
+        m_lines = m_openLines;
+        m_query->setSql(sqlBefore);
+        throw SilentAbort();
+    }
+    m_openLines = m_lines;
+    QTableView* view = grid()->view();
+    view->setUpdatesEnabled(false);
+    const auto updates = qScopeGuard([view] { view->setUpdatesEnabled(true); });
+    m_rows->close();
+    m_rows->open(std::move(found));
     afterOpen();
 }
 
@@ -277,12 +380,18 @@ void SearchDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Restoring a minimised dialog is no new showing: the focus stays where the user left it.
-    if (m_showing.startsShowing(event))
+    if (m_showing.startsShowing(event)) {
+        m_showHandlerRunning = true;
         ApplicationErrors::guard([this] { FormShow(this); });
+        m_showHandlerRunning = false;
+    }
 }
 
 void SearchDialog::hideEvent(QHideEvent* event)
 {
+    // Closed (not minimised) while a search runs: its rows have no one left to see them.
+    if (!event->spontaneous())
+        cancelSearch();
     m_showing.hidden(event);
     QDialog::hideEvent(event);
 }
@@ -341,11 +450,15 @@ bool SearchDialog::eventFilter(QObject* watched, QEvent* event)
 
 void SearchDialog::B_OKClick(QObject*)
 {
+    // The rows are about to be replaced: no row of them is a choice meanwhile.
+    if (isSearching())
+        return;
     done(QDialog::Accepted);
 }
 
 void SearchDialog::B_CancelaClick(QObject*)
 {
+    cancelSearch();
     done(QDialog::Rejected);
 }
 
@@ -358,6 +471,11 @@ void SearchDialog::OK1Click(QObject*)
 
 void SearchDialog::Cancela1Click(QObject*)
 {
+    // Esc while a search runs stops the search alone; the next Esc closes the dialog.
+    if (isSearching()) {
+        cancelSearch();
+        return;
+    }
     B_CancelaClick(B_Cancela);
 }
 

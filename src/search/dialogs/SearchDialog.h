@@ -15,14 +15,17 @@ class DataSource;
 class QAction;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 class QRadioButton;
 class QToolButton;
 class QVBoxLayout;
 class Query;
 class RowSet;
+class ServerSearch;
 
 // What the three search dialogs share: the white tool strip (OK, Cancela, Localizar), the search
 // panel (column list, operator list, search box, case options), the form's menu (F3, Enter, Esc)
@@ -66,11 +69,19 @@ public:
     // The grid of the rows.
     virtual DataGrid* grid() const = 0;
 
+    // A search on the server while the dialog is on screen runs away from the window's thread
+    // (ServerSearch): the status line says so and offers to cancel it.
+    bool isSearching() const;
+    // Stops that search on the server; the dialog stays as it was before it.
+    void cancelSearch();
+
     // The shared components under their design names (also their objectName).
     QToolButton* B_OK;
     QToolButton* B_Cancela;
     QToolButton* B_Localiza;   // enabled while the search box holds text
     QToolButton* B_Tabela = nullptr; // always hidden, where the design has it
+    QLabel* L_Aguarde;         // at the strip's right: what a search on the server is doing
+    QPushButton* B_CancelaPesquisa; // beside it while that search runs: stops it
     QFrame* Panel1;            // the search panel, hidden in single style
     QLabel* Label1 = nullptr;  // the inputs' captions, where the design has them
     QLabel* Label2 = nullptr;
@@ -105,6 +116,11 @@ public:
     // it; single style: the grid focused.
     virtual void FormShow(QObject* Sender);
 
+Q_SIGNALS:
+    // A search on the server tells what it is doing; the first text comes once its statement is
+    // on its way to the server.
+    void searchProgressed(const QString& text);
+
 protected:
     // The tool strip, the search panel and the dialog's own parts, top to bottom.
     QVBoxLayout* mainLayout() const { return m_layout; }
@@ -123,7 +139,10 @@ protected:
     // the operator at its 1-based position; a position outside a list selects nothing. Returns
     // the position among the names of the ROWID entry dropped, -1 for none.
     int fillLists(const QStringList& names, int DefaultField, int DefaultOperator);
-    // Runs the query lines again; the grid starts at the first row.
+    // Runs the query lines again; the grid starts at the first row. While the dialog is on screen
+    // the statement runs as a search away from the window (see isSearching); a search cancelled
+    // leaves the rows and the query lines as they were and ends the command (SilentAbort), and so
+    // does one asked for while another runs: the first one goes on, as the user is shown.
     void reopen();
     // After every open of the rows by reopen.
     virtual void afterOpen() {}
@@ -136,6 +155,9 @@ protected:
 
 private:
     void buildToolStrip(const Design& design);
+    void buildStatus(QWidget* toolBar, QHBoxLayout* bar);
+    void openRows();
+    void runSearch();
     void buildSearchPanel(const Design& design);
     void buildMenus();
     void bindHandlers();
@@ -150,4 +172,8 @@ private:
     DataSetProvider* m_provider;
     RowSet* m_rows;
     ShowTracker m_showing;
+    bool m_showHandlerRunning = false;
+    ServerSearch* m_search;
+    QStringList m_openLines;   // the lines of the last statement run, the rows shown come from it
+    QStringList m_searchLines; // the lines of the search that runs
 };

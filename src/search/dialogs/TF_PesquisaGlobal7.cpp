@@ -2,7 +2,6 @@
 
 #include "DataGrid.h"
 #include "GuardedConnect.h"
-#include "HourglassCursor.h"
 #include "Interaction.h"
 #include "Query.h"
 #include "QuerySections.h"
@@ -131,12 +130,8 @@ void TF_PesquisaGlobal7::DBGrid1DblClick(QObject*)
 
 void TF_PesquisaGlobal7::B_LocalizaClick(QObject*)
 {
-    {
-        HourglassCursor hourglass;
-        QuerySections::search(m_lines, caseMode(), ComboBox1->currentText(), ComboBox2->currentText(),
-                              Word_Search->text());
-        reopen();
-    }
+    QuerySections::search(m_lines, caseMode(), ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text());
+    reopen();
     switch (cdsMain->recordCount()) {
     case 0:
         return;
@@ -157,7 +152,6 @@ void TF_PesquisaGlobal7::DBGrid1TitleClick(QObject*, int Column)
 {
     if (!cdsMain->isActive() || Column < 0 || Column >= cdsMain->fieldCount())
         return;
-    HourglassCursor hourglass;
     // By the clicked column alone, always ascending; the search's WHERE section stays.
     QuerySections::setOrderBy(m_lines, QuerySections::quoted(cdsMain->field(Column).fieldName()));
     reopen();

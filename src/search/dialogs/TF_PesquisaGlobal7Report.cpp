@@ -5,7 +5,6 @@
 #include "DataGridHeader.h"
 #include "FormatSettings.h"
 #include "GuardedConnect.h"
-#include "HourglassCursor.h"
 #include "Interaction.h"
 #include "Query.h"
 #include "QuerySections.h"
@@ -391,8 +390,9 @@ void TF_PesquisaGlobal7Report::done(int r)
 
 void TF_PesquisaGlobal7Report::B_OKClick(QObject*)
 {
-    // The modal loop starts after the show handler and clears a result set inside it.
-    if (m_showHandlerRunning)
+    // The modal loop starts after the show handler and clears a result set inside it; the rows
+    // of a search that runs are about to be replaced.
+    if (m_showHandlerRunning || isSearching())
         return;
     done(QDialog::Accepted);
 }
@@ -423,20 +423,16 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject*)
         Interaction::current().information(this, QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         return;
     }
-    {
-        HourglassCursor hourglass;
-        MontarConsultaBase();
-        QuerySections::search(m_lines, caseMode(), ComboBox1->currentText(), ComboBox2->currentText(),
-                              Word_Search->text());
-        if (situation) {
-            // After the ORDER BY marker, which is a comment: the line continues the WHERE clause.
-            if (chkAtivos->isChecked() && chkInativos->isChecked())
-                m_lines << QString();
-            else
-                m_lines << QStringLiteral(" AND ") + flag + (chkAtivos->isChecked() ? QStringLiteral(" = 1 ") : QStringLiteral(" = 0 "));
-        }
-        reopen();
+    MontarConsultaBase();
+    QuerySections::search(m_lines, caseMode(), ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text());
+    if (situation) {
+        // After the ORDER BY marker, which is a comment: the line continues the WHERE clause.
+        if (chkAtivos->isChecked() && chkInativos->isChecked())
+            m_lines << QString();
+        else
+            m_lines << QStringLiteral(" AND ") + flag + (chkAtivos->isChecked() ? QStringLiteral(" = 1 ") : QStringLiteral(" = 0 "));
     }
+    reopen();
     if (vAtualizandoCheck || cdsMain->isEmpty())
         return;
     if (cdsMain->recordCount() >= 2) {
@@ -450,7 +446,7 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick(QObject*)
 
 void TF_PesquisaGlobal7Report::cxGrid1DBTableView1DblClick(QObject*)
 {
-    if (!cdsMain->isActive() || cdsMain->isEmpty())
+    if (!cdsMain->isActive() || cdsMain->isEmpty() || isSearching())
         return;
     if (parametrosPesquisa.utilizaMultiplasSelecao) {
         cdsMain->edit();

@@ -18,7 +18,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QScopeGuard>
 
 namespace {
 
@@ -123,8 +122,7 @@ QVariant TF_PesquisaGlobal_qv::Open(const QString& SQL, int ResultField, int Def
     } else {
         m_lines = QuerySections::layout(SQL, OrderField);
     }
-    qryPesquisa->setSql(QuerySections::text(m_lines));
-    cdsPesquisa->open();
+    reopen();
 
     applyStyle(Style);
     if (Style == pgWordSearch)
@@ -172,8 +170,8 @@ void TF_PesquisaGlobal_qv::Word_SearchKeyDown(QObject* Sender, int& Key, Qt::Key
 
 void TF_PesquisaGlobal_qv::B_LocalizaClick(QObject*)
 {
-    HourglassCursor hourglass;
     if (m_packetRecord == -1) {
+        HourglassCursor hourglass;
         // The loaded rows, filtered by the column's own value (not case-converted). The field is
         // the one the chosen entry names: a ROWID column left out of the list before it counts.
         const QString text = SearchCase::text(caseMode(), Word_Search->text());
@@ -197,9 +195,6 @@ void TF_PesquisaGlobal_qv::cxGrid1DBTableView1DataControllerSortingChanged(QObje
     // With every row loaded the grid sorts them itself.
     if (m_packetRecord == -1)
         return;
-    HourglassCursor hourglass;
-    cxGrid1DBTableView1->setUpdatesEnabled(false);
-    const auto updates = qScopeGuard([this] { cxGrid1DBTableView1->setUpdatesEnabled(true); });
     // Every sorted column is ordered ascending on the server, whatever direction the grid shows.
     QStringList order;
     for (const DataGrid::SortColumn& s : cxGrid1->sortColumns())
