@@ -185,15 +185,26 @@ static int loaded(const char* step)
     return 0;
 }
 
-/* What the process holds, as the system's process list tells it (Wine keeps GetGuiResources and
- * GetProcessHandleCount as stubs that say 0, but fills this list from its server): its handles
- * and committed memory (its private bytes). Its windows, hidden ones included, stand for its USER
- * objects. */
+/* What the process holds: its handles, its committed memory (private bytes) as the system's
+ * process list tells it, and its windows, hidden ones included, standing for its USER objects
+ * (Wine keeps GetGuiResources and GetProcessHandleCount as stubs that say 0). */
 static BOOL CALLBACK countWindow(HWND window, LPARAM count)
 {
     (void)window;
     ++*(unsigned long*)count;
     return TRUE;
+}
+
+static unsigned long openHandles(void)
+{
+    unsigned long count = 0;
+    DWORD flags;
+    UINT_PTR value;
+    for (value = 4; value < 4 * 16384; value += 4) {
+        if (GetHandleInformation((HANDLE)value, &flags))
+            ++count;
+    }
+    return count;
 }
 
 static Usage usage(void)
@@ -214,12 +225,14 @@ static Usage usage(void)
             break;
         size += 1 << 16;
     }
+    /* Wine reports there the size of its handle table, which grows in powers of two: the handles
+     * themselves are counted as the values the system takes for one. */
+    now.handles = openHandles();
     if (status >= 0) {
         const char* entry = list;
         for (;;) {
             const SYSTEM_PROCESS_INFORMATION* process = (const SYSTEM_PROCESS_INFORMATION*)entry;
             if ((DWORD)(UINT_PTR)process->UniqueProcessId == GetCurrentProcessId()) {
-                now.handles = process->HandleCount;
                 now.commitKb = (unsigned long)(process->VirtualMemoryCounters.PagefileUsage / 1024);
                 now.workingSetKb = (unsigned long)(process->VirtualMemoryCounters.WorkingSetSize / 1024);
                 break;
