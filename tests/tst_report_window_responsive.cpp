@@ -10,12 +10,14 @@
 #include "DeploymentSettings.h"
 #include "LoadedModule.h"
 #include "OffscreenPlatform.h"
+#include "PaintCounter.h"
 #include "Person.h"
 #include "PostgresAdmin.h"
 #include "PreEmbarqueReportData.h"
 #include "PreviewSeen.h"
 #include "RowSet.h"
 #include "ScopedInteraction.h"
+#include "SlowTraceability.h"
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "TF_RControlePreEmbarque.h"
@@ -44,40 +46,9 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// What of the module runs on the server now: its login's statements in progress.
-const char* const moduleRunning = "SELECT count(*) FROM pg_stat_activity WHERE usename = 'DEMO' AND state = 'active'";
-
-// A function the report's statement calls for its traceability codes, made to sleep for an hour
-// before it answers; and put back. One statement at a time.
-const char* const slowFunction[] = {
-    R"SQL(ALTER FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text)
-            RENAME TO "PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA")SQL",
-    R"SQL(CREATE FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(p_empresa numeric, p_rastreabilidade text)
-          RETURNS text LANGUAGE plpgsql VOLATILE AS $$
-          BEGIN
-            PERFORM pg_sleep(3600);
-            RETURN "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA"(p_empresa, p_rastreabilidade);
-          END $$)SQL",
-    R"SQL(GRANT EXECUTE ON FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text) TO "TARVO_USER")SQL",
-};
-const char* const quickFunction[] = {
-    R"SQL(DROP FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text))SQL",
-    R"SQL(ALTER FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA"(numeric, text)
-            RENAME TO "PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE")SQL",
-};
+using SlowTraceability::moduleRunning;
+using SlowTraceability::quickFunction;
+using SlowTraceability::slowFunction;
 
 } // namespace
 

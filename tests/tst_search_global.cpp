@@ -11,6 +11,7 @@
 #include "DeploymentSettings.h"
 #include "HostForm.h"
 #include "LoadedModule.h"
+#include "PaintCounter.h"
 #include "Person.h"
 #include "PostgresAdmin.h"
 #include "Query.h"
@@ -20,6 +21,7 @@
 #include "SubstituteDatabase.h"
 #include "SubstituteFixture.h"
 #include "SearchScript.h"
+#include "SlowTraceability.h"
 #include "TF_PesquisaGlobal7.h"
 #include "TGlobal_Library.h"
 
@@ -53,40 +55,9 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// What of the module runs on the PostgreSQL server now: its login's statements in progress.
-const char* const moduleRunning = "SELECT count(*) FROM pg_stat_activity WHERE usename = 'DEMO' AND state = 'active'";
-
-// A function the search's statement calls, made to sleep for an hour before it answers; and put
-// back. One statement at a time.
-const char* const slowFunction[] = {
-    R"SQL(ALTER FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text)
-            RENAME TO "PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA")SQL",
-    R"SQL(CREATE FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(p_empresa numeric, p_rastreabilidade text)
-          RETURNS text LANGUAGE plpgsql VOLATILE AS $$
-          BEGIN
-            PERFORM pg_sleep(3600);
-            RETURN "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA"(p_empresa, p_rastreabilidade);
-          END $$)SQL",
-    R"SQL(GRANT EXECUTE ON FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text) TO "TARVO_USER")SQL",
-};
-const char* const quickFunction[] = {
-    R"SQL(DROP FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"(numeric, text))SQL",
-    R"SQL(ALTER FUNCTION "TARVO_PCP"."PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE_PRONTA"(numeric, text)
-            RENAME TO "PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE")SQL",
-};
+using SlowTraceability::moduleRunning;
+using SlowTraceability::quickFunction;
+using SlowTraceability::slowFunction;
 
 } // namespace
 
