@@ -3,7 +3,7 @@
  * every call into the module is made from its window procedure, in answer to a menu command,
  * on its user-interface thread.
  *
- *   preembarque-win32-host MODULE.dll CONNECTION-FILE [--repeat N] STEP...
+ *   preembarque-win32-host MODULE.dll CONNECTION-FILE [--repeat N] [--handles-per-pass N] STEP...
  *
  * A person picks the steps from the "Módulo" menu; given on the command line they run in order,
  * each as the menu command it is, posted to the host's own queue once the one before has
@@ -25,7 +25,9 @@
  *   unload    FreeLibrary; the module must then be gone from the process
  *   quit      ExitProcess there and then (a host that never calls LibExit or FreeLibrary)
  *
- * After each pass the host prints its handle count, its windows and its memory; with --repeat, a growth between the second pass and the last fails the run.
+ * After each pass the host prints its handles (how many of each kind), its windows and its
+ * memory; with --repeat, a growth between the second pass and the last fails the run (beyond
+ * --handles-per-pass handles a pass, 2 unless given).
  * Window checks need a windowing platform: under Qt's offscreen platform (QT_QPA_PLATFORM) the
  * module shows no window the host could see, and they are skipped. */
 
@@ -76,6 +78,7 @@ static struct {
     int pass;
     int failures;
     int windowChecks; /* the module shows windows the host can see */
+    long handlesPerPass; /* the handles a pass may leave behind */
     int modalSeen;
     Usage first;
 } host;
@@ -195,15 +198,54 @@ static BOOL CALLBACK countWindow(HWND window, LPARAM count)
     return TRUE;
 }
 
+enum { HANDLE_VALUES = 16384, HANDLE_TYPES = 32 };
+
+/* The kind of object a handle names ("Event", "Thread", "Key"...). */
+static void describeHandle(HANDLE handle, char* text, size_t size)
+{
+    union {
+        PUBLIC_OBJECT_TYPE_INFORMATION info;
+        char bytes[512];
+    } type;
+    ULONG length = 0;
+    snprintf(text, size, "?");
+    if (NtQueryObject(handle, ObjectTypeInformation, &type, sizeof type, &length) >= 0)
+        snprintf(text, size, "%.*ls", (int)(type.info.TypeName.Length / sizeof(WCHAR)), type.info.TypeName.Buffer);
+}
+
+/* Counts the open handles, and prints how many of each kind, so that what a pass leaves behind
+ * can be named. */
 static unsigned long openHandles(void)
 {
+    char names[HANDLE_TYPES][64];
+    unsigned long counts[HANDLE_TYPES];
+    int kinds = 0;
+    int kind;
     unsigned long count = 0;
     DWORD flags;
-    UINT_PTR value;
-    for (value = 4; value < 4 * 16384; value += 4) {
-        if (GetHandleInformation((HANDLE)value, &flags))
-            ++count;
+    UINT_PTR index;
+    char type[64];
+    char line[1024];
+    size_t used = 0;
+    for (index = 1; index < HANDLE_VALUES; ++index) {
+        HANDLE handle = (HANDLE)(index * 4);
+        if (!GetHandleInformation(handle, &flags))
+            continue;
+        ++count;
+        describeHandle(handle, type, sizeof type);
+        for (kind = 0; kind < kinds && strcmp(names[kind], type) != 0; ++kind) {
+        }
+        if (kind == kinds && kinds < HANDLE_TYPES) {
+            snprintf(names[kinds], sizeof names[kinds], "%s", type);
+            counts[kinds++] = 0;
+        }
+        if (kind < kinds)
+            ++counts[kind];
     }
+    line[0] = '\0';
+    for (kind = 0; kind < kinds && used < sizeof line; ++kind)
+        used += (size_t)snprintf(line + used, sizeof line - used, " %s %lu", names[kind], counts[kind]);
+    say("  handles:%s", line);
     return count;
 }
 
@@ -263,7 +305,7 @@ static void measure(void)
         say("growth over the last %ld passes: %ld handles, %ld windows, %ld KB committed, %ld KB working set", passes,
             handleGrowth, windowGrowth, kbGrowth, (long)now.workingSetKb - (long)host.first.workingSetKb);
         /* Heaps keep some slack: a leak shows as a steady growth per pass. */
-        if (handleGrowth > 2 * passes || windowGrowth > 0)
+        if (handleGrowth > host.handlesPerPass * passes || windowGrowth > 0)
             fail("the host process keeps handles or windows from every pass");
         if (kbGrowth > 256 * passes)
             fail("the host process grows by %ld KB a pass", kbGrowth / passes);
@@ -460,7 +502,7 @@ int main(int argc, char** argv)
     const char* platform = getenv("QT_QPA_PLATFORM");
     int i;
     if (argc < 3) {
-        fprintf(stderr, "usage: %s MODULE.dll CONNECTION-FILE [--repeat N] STEP...\n", argv[0]);
+        fprintf(stderr, "usage: %s MODULE.dll CONNECTION-FILE [--repeat N] [--handles-per-pass N] STEP...\n", argv[0]);
         return 2;
     }
     host.modulePath = argv[1];
@@ -470,9 +512,13 @@ int main(int argc, char** argv)
         return 2;
     }
     host.passes = 1;
+    /* A handle table keeps some slack. */
+    host.handlesPerPass = 2;
     for (i = 3; i < argc; ++i) {
         if (strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             host.passes = atoi(argv[++i]);
+        } else if (strcmp(argv[i], "--handles-per-pass") == 0 && i + 1 < argc) {
+            host.handlesPerPass = atol(argv[++i]);
         } else if (stepOf(argv[i]) >= 0 && host.stepCount < MAX_STEPS) {
             host.steps[host.stepCount++] = stepOf(argv[i]);
         } else {

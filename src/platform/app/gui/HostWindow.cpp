@@ -56,6 +56,15 @@ QWidget* anchorIn(HWND host)
     return anchor;
 }
 
+// Windows come in z-order, the topmost first.
+BOOL CALLBACK topmostHostWindow(HWND window, LPARAM found)
+{
+    if (!IsWindowVisible(window) || isQtWindow(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
 struct Disabling
 {
     std::vector<void*>* disabled;
@@ -79,8 +88,11 @@ void HostWindow::ownByHost(QWidget* window)
 #if defined(Q_OS_WIN)
     if (window->parentWidget())
         return;
-    // The active window may be one of the module's, itself owned by the host's.
+    // The active window may be one of the module's, itself owned by the host's. A host that is
+    // not the foreground program has none: then its topmost window.
     HWND host = GetActiveWindow();
+    if (!host)
+        EnumThreadWindows(GetCurrentThreadId(), topmostHostWindow, reinterpret_cast<LPARAM>(&host));
     if (host)
         host = GetAncestor(host, GA_ROOTOWNER);
     if (!host || isQtWindow(host))

@@ -22,10 +22,11 @@ class HostWindow : public QObject
     Q_OBJECT
 public:
     // Gives `window`, a top-level window without a parent widget, the host's active window as
-    // its owner (or, when a window of the module's is active, the host's window that owns it):
+    // its owner (or, when a window of the module's is active, the host's window that owns it;
+    // when the host is not the foreground program, its topmost window):
     // it becomes a child of an invisible native window inside the host's (the module's
     // application window), which Qt follows up to the host's top-level window. A window of
-    // Qt's own at the top, or no active window, leaves it as it is.
+    // Qt's own at the top, or no window of the host's, leaves it as it is.
     static void ownByHost(QWidget* window);
     // The host's windows disabled until `dialog` hides or this object is gone.
     explicit HostWindow(QDialog* dialog);
