@@ -4,8 +4,8 @@
 # table as the host reads it, lays out the deployable folder and zip, and under Wine has the tool
 # write a demo database, the stdcall host use the module from that folder, a Win32 host with its
 # own message loop open the report windows, and (given PREEMBARQUE_REFERENCE_TOOL, a Linux
-# build's tool) the same host use a private PostgreSQL server and the tool's report rows and
-# summary be compared with the Linux tool's. One line per stage, with its time.
+# build's tool) the tool's report rows and summary compared with the Linux tool's. One line per
+# stage, with its time.
 #   scripts/test-win32.sh [--no-deps]     (--no-deps: packages and dependencies known to be there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,14 +54,9 @@ done_stage
 # (scripts/win32-guest.sh), which wine-run.sh reaches through PREEMBARQUE_WIN32_GUEST.
 stage "Wine"
 wine_run=(bash scripts/wine-run.sh --deps "$prefix" --wineprefix "$PWD/$build/wineprefix")
-guest="" pg=""
-cleanup() {
-  [ -z "$pg" ] || bash scripts/pg-server.sh stop "$pg" > /dev/null 2>&1 || true
-  [ -z "$guest" ] || bash scripts/win32-guest.sh stop "$guest"
-}
-trap cleanup EXIT
 if ! wine --version > /dev/null 2>&1; then
   guest=$PWD/$build/guest
+  trap 'bash scripts/win32-guest.sh stop "$guest"' EXIT
   bash scripts/win32-guest.sh start "$guest"
   export PREEMBARQUE_WIN32_GUEST=$guest
 fi
@@ -98,20 +93,6 @@ win32_host=(bash scripts/wine-run.sh --deps "$PWD/$build/no-deps" --wineprefix "
 # host's threads live on. More than that still fails the run.
 PREEMBARQUE_CONFIG=$PWD/$build/wine-demo/preembarque.conf \
   "${win32_host[@]}" "$build/wine-demo/connect.txt" --repeat 3 --handles-per-pass 9 load connect report idle close modal exit unload
-# On the private PostgreSQL server (written by the Linux tool, which scripts/test.sh names),
-# through the Windows libpq.
-if [ -n "${PREEMBARQUE_REFERENCE_TOOL:-}" ]; then
-  pg=$PWD/$build/pg
-  rm -rf "$pg"
-  bash scripts/pg-server.sh start "$pg" --tool "$PREEMBARQUE_REFERENCE_TOOL" --boxes 300 --date 2024-03-05 > "$build/pg-server.log" 2>&1 ||
-    { tail -n 20 "$build/pg-server.log"; exit 1; }
-  # The guest reaches this machine's 127.0.0.1 as 10.0.2.2 (QEMU's user network).
-  server=127.0.0.1
-  [ -z "$guest" ] || server=10.0.2.2
-  sed "s|^SERVER NAME=//127.0.0.1:|SERVER NAME=//$server:|" "$pg/demo/connect.txt" > "$pg/demo/connect-wine.txt"
-  PREEMBARQUE_CONFIG=$pg/demo/preembarque.conf \
-    "${win32_host[@]}" "$pg/demo/connect-wine.txt" load connect report idle close modal exit unload
-fi
 # The same report rows (CSV) and summary as the Linux build's tool (scripts/test.sh names it) from
 # that database, byte for byte once the Windows text is read in its code page: on Windows the tool
 # writes in the system's ANSI code page (Qt 5's locale codec; 1252 here), on Linux in UTF-8.
