@@ -65,17 +65,11 @@ BOOL CALLBACK topmostHostWindow(HWND window, LPARAM found)
     return FALSE;
 }
 
-struct Disabling
+BOOL CALLBACK disableHostWindow(HWND window, LPARAM disabled)
 {
-    std::vector<void*>* disabled;
-};
-
-BOOL CALLBACK disableHostWindow(HWND window, LPARAM list)
-{
-    auto* disabling = reinterpret_cast<Disabling*>(list);
     if (IsWindowVisible(window) && IsWindowEnabled(window) && !isQtWindow(window)) {
         EnableWindow(window, FALSE);
-        disabling->disabled->push_back(window);
+        reinterpret_cast<std::vector<void*>*>(disabled)->push_back(window);
     }
     return TRUE;
 }
@@ -108,8 +102,7 @@ HostWindow::HostWindow(QDialog* dialog)
 #if defined(Q_OS_WIN)
     // As a Windows modal dialog disables its owner: every window of the host on this thread,
     // Qt's own being blocked by Qt.
-    Disabling disabling{&m_disabled};
-    EnumThreadWindows(GetCurrentThreadId(), disableHostWindow, reinterpret_cast<LPARAM>(&disabling));
+    EnumThreadWindows(GetCurrentThreadId(), disableHostWindow, reinterpret_cast<LPARAM>(&m_disabled));
     dialog->winId();
     // Before the dialog's native window hides: the system then activates its enabled owner.
     connect(dialog->windowHandle(), &QWindow::visibleChanged, this, [this](bool visible) {
