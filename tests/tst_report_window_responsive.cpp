@@ -46,10 +46,6 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-using SlowTraceability::moduleRunning;
-using SlowTraceability::quickFunction;
-using SlowTraceability::slowFunction;
-
 } // namespace
 
 class ReportWindowResponsiveTest : public QObject
@@ -82,8 +78,8 @@ private:
                 return false;
             qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(pgDir() + QStringLiteral("/demo/preembarque.conf")));
             module = std::make_unique<LoadedModule>(readFile(pgDir() + QStringLiteral("/demo/connect.txt")));
-            slow = [this] { runAsTheDba(slowFunction); };
-            quick = [this] { runAsTheDba(quickFunction); };
+            slow = [this] { runAsTheDba(SlowTraceability::slowFunction); };
+            quick = [this] { runAsTheDba(SlowTraceability::quickFunction); };
             return true;
         }
         qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(m_fixture->settingsFile()));
@@ -175,7 +171,7 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
             });
             // Until the server has the statement in hand (on PostgreSQL its activity shows it).
             if (m_dba && server == QLatin1String("postgres"))
-                QTRY_COMPARE_WITH_TIMEOUT(m_dba->run(QLatin1String(moduleRunning)), QStringLiteral("1"), 30000);
+                QTRY_COMPARE_WITH_TIMEOUT(m_dba->run(QLatin1String(SlowTraceability::moduleRunning)), QStringLiteral("1"), 30000);
             QVERIFY(form.rowsRun()->isRunning());
             QVERIFY(form.B_Cancela->isVisible());
             QVERIFY(form.L_Aguarde->text().startsWith(QLatin1String("Consultando")));
@@ -235,7 +231,7 @@ INSERT INTO "tarvo_ven.item_pedido_lote" VALUES (1000, 100, 1, '2024-03-01 00:00
         QVERIFY(!form.data()->cds_Relatorio->isActive());
         QCOMPARE(form.EditPedido->Value(), 7.0);
         if (m_dba && server == QLatin1String("postgres"))
-            QCOMPARE(m_dba->run(QLatin1String(moduleRunning)), QStringLiteral("0"));
+            QCOMPARE(m_dba->run(QLatin1String(SlowTraceability::moduleRunning)), QStringLiteral("0"));
 
         // The next command works and shows the rows.
         undo.dismiss();

@@ -55,10 +55,6 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-using SlowTraceability::moduleRunning;
-using SlowTraceability::quickFunction;
-using SlowTraceability::slowFunction;
-
 } // namespace
 
 class GlobalSearchTest : public QObject
@@ -518,8 +514,8 @@ private Q_SLOTS:
             m_module.reset();
             qputenv(DeploymentSettings::EnvironmentVariable, QFile::encodeName(pgDir + QStringLiteral("/demo/preembarque.conf")));
             m_module = std::make_unique<LoadedModule>(readFile(pgDir + QStringLiteral("/demo/connect.txt")));
-            slow = [&dba] { runAsTheDba(*dba, slowFunction); };
-            quick = [&dba] { runAsTheDba(*dba, quickFunction); };
+            slow = [&dba] { runAsTheDba(*dba, SlowTraceability::slowFunction); };
+            quick = [&dba] { runAsTheDba(*dba, SlowTraceability::quickFunction); };
         } else {
             m_fixture->db().exec(QStringLiteral("INSERT INTO \"tarvo_mat.material\" VALUES (11)"));
             slow = [this] { m_fixture->makeMaterialsEndless(); };
@@ -559,7 +555,7 @@ private Q_SLOTS:
                         Person::press(Qt::Key_Escape);
                 });
                 if (dba)
-                    QTRY_COMPARE_WITH_TIMEOUT(dba->run(QLatin1String(moduleRunning)), QStringLiteral("1"), 30000);
+                    QTRY_COMPARE_WITH_TIMEOUT(dba->run(QLatin1String(SlowTraceability::moduleRunning)), QStringLiteral("1"), 30000);
                 QVERIFY(d.isSearching());
                 QVERIFY(d.L_Aguarde->text().startsWith(QLatin1String("Pesquisando")));
                 QVERIFY(d.B_CancelaPesquisa->isVisible());
@@ -622,7 +618,7 @@ private Q_SLOTS:
             QVERIFY(!d.B_CancelaPesquisa->isVisible());
             QCOMPARE(d.cursor().shape(), Qt::ArrowCursor);
             if (dba)
-                QCOMPARE(dba->run(QLatin1String(moduleRunning)), QStringLiteral("0"));
+                QCOMPARE(dba->run(QLatin1String(SlowTraceability::moduleRunning)), QStringLiteral("0"));
 
             // The next search works: the one row found is the choice.
             slowed = false;
