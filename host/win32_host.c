@@ -26,8 +26,9 @@
  *   quit      ExitProcess there and then (a host that never calls LibExit or FreeLibrary)
  *
  * After each pass the host prints its handles (how many of each kind), its windows and its
- * memory; with --repeat, a growth between the second pass and the last fails the run (beyond
- * --handles-per-pass handles a pass, 2 unless given).
+ * memory; with --repeat, a growth between the second pass and the last fails the run: any in
+ * windows, memory beyond a band of 4 MB and 256 KB a pass, handles beyond --handles-per-pass a
+ * pass (2 unless given).
  * Window checks need a windowing platform: under Qt's offscreen platform (QT_QPA_PLATFORM) the
  * module shows no window the host could see, and they are skipped. */
 
@@ -304,11 +305,13 @@ static void measure(void)
         const long kbGrowth = (long)now.commitKb - (long)host.first.commitKb;
         say("growth over the last %ld passes: %ld handles, %ld windows, %ld KB committed, %ld KB working set", passes,
             handleGrowth, windowGrowth, kbGrowth, (long)now.workingSetKb - (long)host.first.workingSetKb);
-        /* Heaps keep some slack: a leak shows as a steady growth per pass. */
         if (handleGrowth > host.handlesPerPass * passes || windowGrowth > 0)
             fail("the host process keeps handles or windows from every pass");
-        if (kbGrowth > 256 * passes)
-            fail("the host process grows by %ld KB a pass", kbGrowth / passes);
+        /* The heaps swing between two passes by up to 2 MB (seen: 1.1 to 1.7 MB, one pass up,
+         * the next down): a pass is judged against a band, and a steady leak shows over many
+         * passes. */
+        if (kbGrowth > 4096 + 256 * passes)
+            fail("the host process grows by %ld KB over %ld passes", kbGrowth, passes);
     }
 }
 

@@ -82,7 +82,8 @@ PREEMBARQUE_CONFIG=$PWD/$build/wine-demo/preembarque.conf QT_QPA_PLATFORM=offscr
 # The module inside a Windows host as the ERP is one (host/win32_host.c): its own window and
 # message loop, the exports called from its window procedure, windows on Wine's display. Each
 # report window is owned by the host's window; a modal one disables it until it closes; load to
-# unload three times, the last pass taking no more windows or memory than the one before.
+# unload three times, the last pass taking no more windows than the one before, and memory only
+# within the band the heaps swing in.
 cp "$build/host/preembarque-win32-host.exe" "$build/package-run/"
 win32_host=(bash scripts/wine-run.sh --deps "$PWD/$build/no-deps" --wineprefix "$PWD/$build/wineprefix" --desktop
             "$build/package-run/preembarque-win32-host.exe" "$build/package-run/preembarque.dll")
