@@ -2,13 +2,12 @@
 
 #include "ModuleApplication.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-
-#include <algorithm>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
@@ -32,13 +31,15 @@ bool isQtWindow(HWND window)
 // host window; the application object frees them with the module's windows.
 QWidget* anchorIn(HWND host)
 {
-    static std::vector<QPointer<QWidget>> anchors;
-    for (const QPointer<QWidget>& anchor : anchors) {
-        if (anchor && GetParent(reinterpret_cast<HWND>(anchor->winId())) == host)
-            return anchor.data();
+    const QString name = QStringLiteral("HostWindowAnchor");
+    // To Qt each one is a top-level widget.
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget* widget : widgets) {
+        if (widget->objectName() == name && GetParent(reinterpret_cast<HWND>(widget->winId())) == host)
+            return widget;
     }
     auto* anchor = new QWidget;
-    anchor->setObjectName(QStringLiteral("HostWindowAnchor"));
+    anchor->setObjectName(name);
     anchor->setAttribute(Qt::WA_NativeWindow);
     const HWND own = reinterpret_cast<HWND>(anchor->winId());
     // A child window, not a top-level one: Qt walks from a window's transient parent up through
@@ -51,8 +52,6 @@ QWidget* anchorIn(HWND host)
     QEvent embedding(QEvent::EmbeddingControl);
     QCoreApplication::sendEvent(anchor, &embedding);
     ModuleApplication::adopt(anchor);
-    anchors.erase(std::remove(anchors.begin(), anchors.end(), nullptr), anchors.end());
-    anchors.emplace_back(anchor);
     return anchor;
 }
 
