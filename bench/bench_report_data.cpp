@@ -8,8 +8,11 @@
 // scripts/pg-server.sh started with --boxes N --date 2024-03-05. The module's dataset chain reads
 // the day from the server (statement bridge, driver session, dataset chain) next to a statement
 // written by hand in PostgreSQL's own dialect for the same rows, read through QPSQL with every
-// value taken: once as the superuser, whom row-level security does not hold, and once as the demo
-// login with the ERP's role, held by the companies' policies as the module is.
+// value taken, on a session set as the module's driver sets its own: once as the superuser, whom
+// row-level security does not hold, and once as the demo login with the ERP's role, held by the
+// companies' policies as the module is. The second is the fair floor for the module; the first
+// shows what the policies cost. Then the code list of every product of the report, through the
+// module.
 //
 // The hand-written statements are the floor for this work: they group the day's boxes once, work
 // a traceability code out once per group, and only then repeat the groups for the ten report
@@ -297,6 +300,10 @@ void takeRole(QSqlDatabase& db)
     db.commit();
 }
 
+// The settings the module's driver gives each session it opens (PostgresDialect::opened): the
+// hand-written statement is planned under the same ones.
+const char* const ModuleSessionSettings[] = {"SET jit = off", "SET join_collapse_limit = 16", "SET from_collapse_limit = 16"};
+
 // Who runs the hand-written statement: the superuser, whom the companies' row-level security does
 // not hold (the day's work alone), or the demo login with the ERP's role, held by it as the
 // module's session is.
@@ -317,6 +324,8 @@ qint64 handWrittenRun(const QString& pgDir, RunAs runAs, QStringList* rows)
         db.setPassword(login.value(QStringLiteral("PASSWORD")));
         if (!db.open())
             qFatal("%s", qPrintable(db.lastError().text()));
+        for (const char* setting : ModuleSessionSettings)
+            runOrStop(db, QString::fromLatin1(setting));
         if (runAs == RunAs::DemoLogin)
             takeRole(db);
         QElapsedTimer timer;
@@ -357,18 +366,32 @@ int postgres(const QString& pgDir)
         handLoginMs = round == 0 ? handLogin : std::min(handLoginMs, handLogin);
     }
     const QStringList chainRows = moduleRows(*data.cds_Relatorio, ComparedOnPostgres);
+
+    QSet<double> products;
+    for (data.cds_Relatorio->first(); !data.cds_Relatorio->eof(); data.cds_Relatorio->next())
+        products.insert(data.cds_Relatorio->value(QStringLiteral("SEQUENCIAL_PRODUTO")).toDouble());
+    timer.start();
+    int codes = 0;
+    for (double product : products)
+        codes += int(data.loadCodes(product).size());
+    const qint64 codesMs = timer.elapsed();
+
     std::printf("Large day on PostgreSQL (%s), company 1, all orders and destinations\n", qPrintable(pgDir));
-    std::printf("  module (bridge, driver session, dataset chain)  : %6lld ms for %d rows (best of 5)\n",
+    std::printf("  module as the demo login with role, under the policies : %6lld ms for %d rows (best of 5)\n",
                 static_cast<long long>(chainMs), int(chainRows.size()));
-    std::printf("  hand-written through QPSQL, superuser           : %6lld ms for %d rows (best of 5)\n",
-                static_cast<long long>(handMs), int(handRows.size()));
-    std::printf("  hand-written through QPSQL, demo login with role: %6lld ms for %d rows (best of 5)\n",
+    std::printf("  hand-written through QPSQL, demo login with role,\n"
+                "    the module's session settings, under the policies    : %6lld ms for %d rows (best of 5)\n",
                 static_cast<long long>(handLoginMs), int(handLoginRows.size()));
+    std::printf("  hand-written through QPSQL, superuser,\n"
+                "    the module's session settings, no policies           : %6lld ms for %d rows (best of 5)\n",
+                static_cast<long long>(handMs), int(handRows.size()));
     const bool same = sameRows(chainRows, handRows) && sameRows(chainRows, handLoginRows);
-    std::printf("  rows                                            : %s\n", same ? "equal, value by value" : "DIFFERENT");
-    std::printf("  ratio module / hand-written, superuser          : %.2f (target <= 1.5)\n",
-                double(chainMs) / double(std::max<qint64>(handMs, 1)));
-    std::printf("  ratio module / hand-written, same login         : %.2f\n", double(chainMs) / double(std::max<qint64>(handLoginMs, 1)));
+    std::printf("  rows                                                   : %s\n", same ? "equal, value by value" : "DIFFERENT");
+    std::printf("  ratio module / hand-written, same login                : %.2f (target <= 1.5)\n",
+                double(chainMs) / double(std::max<qint64>(handLoginMs, 1)));
+    std::printf("  ratio module / hand-written, superuser                 : %.2f\n", double(chainMs) / double(std::max<qint64>(handMs, 1)));
+    std::printf("  code lists through the module, demo login              : %6lld ms for %d products (%d codes)\n",
+                static_cast<long long>(codesMs), int(products.size()), codes);
     PreEmbarqueModule::unload();
     return same ? 0 : 1;
 }

@@ -98,22 +98,29 @@ private Q_SLOTS:
 
     // One row of each table that belongs to a company, found by the superuser: the login's own
     // statement finds it for companies 1 and 2, and not for company 3. Items and boxes have no
-    // company of their own: they are their order's.
+    // company of their own: they are their order's. And the whole table as the login reads it
+    // holds as many rows as the superuser counts for the login's companies: none more, none less.
     void statementsReadOnlyTheLoginsCompanies_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("rowOfCompany"); // the superuser's statement: a key of company %1
+        QTest::addColumn<QString>("rowsOfLogin"); // the superuser's statement: the rows of login %1's companies
         const QString orders = QStringLiteral("\"TARVO_VEN\".\"PEDIDO\" p");
         const QString items = orders + QStringLiteral(" JOIN \"TARVO_VEN\".\"ITEM_PEDIDO\" ip USING (\"SEQUENCIAL_PEDIDO\")");
         const QString boxes = items + QStringLiteral(" JOIN \"TARVO_VEN\".\"ITEM_PEDIDO_LOTE\" il USING (\"SEQUENCIAL_ITEM_PEDIDO\")");
         const QString where = QStringLiteral(" WHERE p.\"CODIGO_EMPRESA\" = %1");
+        const QString ofLogin = QStringLiteral(" WHERE p.\"CODIGO_EMPRESA\" IN (SELECT u.\"CODIGO_EMPRESA\" FROM \"TARVO\".\"USUARIO_EMPRESA\" u"
+                                               " WHERE u.\"USUARIO\" = '%1')");
         QTest::newRow("orders") << "tarvo_ven.pedido" << "sequencial_pedido"
-                                << "SELECT min(p.\"SEQUENCIAL_PEDIDO\") FROM " + orders + where;
+                                << "SELECT min(p.\"SEQUENCIAL_PEDIDO\") FROM " + orders + where
+                                << "SELECT count(*) FROM " + orders + ofLogin;
         QTest::newRow("order items") << "tarvo_ven.item_pedido" << "sequencial_item_pedido"
-                                     << "SELECT min(ip.\"SEQUENCIAL_ITEM_PEDIDO\") FROM " + items + where;
+                                     << "SELECT min(ip.\"SEQUENCIAL_ITEM_PEDIDO\") FROM " + items + where
+                                     << "SELECT count(*) FROM " + items + ofLogin;
         QTest::newRow("boxes") << "tarvo_ven.item_pedido_lote" << "id_item_pedido_lote"
-                               << "SELECT min(il.\"ID_ITEM_PEDIDO_LOTE\") FROM " + boxes + where;
+                               << "SELECT min(il.\"ID_ITEM_PEDIDO_LOTE\") FROM " + boxes + where
+                               << "SELECT count(*) FROM " + boxes + ofLogin;
     }
 
     void statementsReadOnlyTheLoginsCompanies()
@@ -121,6 +128,7 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(QString, key);
         QFETCH(QString, rowOfCompany);
+        QFETCH(QString, rowsOfLogin);
         Connection& c = *Global_Library->DBXConnection;
         for (int company : {1, 2, 3}) {
             const QString id = m_dba->run(rowOfCompany.arg(company));
@@ -132,6 +140,10 @@ private Q_SLOTS:
         // Nor by a company condition of its own.
         QCOMPARE(SubstituteFixture::rows(c, QStringLiteral("select count(*) from tarvo_ven.pedido p where p.codigo_empresa = 3")),
                  QStringLiteral("0"));
+        const QString login = c.params().value(Connection::UserNameParam).toUpper();
+        const QString expected = m_dba->run(rowsOfLogin.arg(login));
+        QVERIFY2(!expected.startsWith(QLatin1String("error")) && expected.toInt() > 0, qPrintable(expected));
+        QCOMPARE(SubstituteFixture::rows(c, QStringLiteral("select count(*) from %1").arg(table)), expected);
     }
 
     // Company 2's report read by a login that may work with company 2 only is the demo login's:

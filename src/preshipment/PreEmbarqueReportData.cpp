@@ -56,7 +56,17 @@ const char* const destinoSql =
     "        and p.codigo_empresa = :codigo_empresa\n"                                                                 \
     "        and p.data_faturamento = :data\n"
 
-#define FILTRO_PEDIDO "        and p.sequencial_pedido = decode(:sequencial_pedido, 0, p.sequencial_pedido, :sequencial_pedido)\n"
+// The order and destination filters, where 0 stands for all, are written as "0 given and a key,
+// or this key" instead of "key = DECODE(:filter, 0, key, :filter)": the same rows (a key equals
+// itself unless it is null), but with 0 given PostgreSQL drops the first form from the plan, while
+// the second leaves "key = key". Outside row-level security the planner reads that as "key is not
+// null"; under the companies' policies it may not, and takes it for a match on one key value in
+// as many as the column holds: on a large day it expected one order where there were five, and
+// read the day's boxes once per order for the code list of every product.
+#define FILTRO_PEDIDO                                                                                                   \
+    "        and ((:sequencial_pedido = 0 and p.sequencial_pedido is not null) or p.sequencial_pedido = :sequencial_pedido)\n"
+#define FILTRO_DESTINO                                                                                                  \
+    "((:id_destino_abate = 0 and v.id_destino_abate is not null) or v.id_destino_abate = :id_destino_abate)\n"
 
 // The boxes of the day are grouped once, and only the groups are repeated for each of the ten
 // report types: joining every box with the types before grouping made ten rows of each box to
@@ -119,7 +129,7 @@ const char* const relatorioSql =
     "                select 10 tipo, 'Conferencia de Expedicao' descricao_tipo from dual) tipo_relatorio) v,\n"
     "       tarvo_pec.destino_abate dt\n"
     " WHERE dt.id_destino_abate = v.id_destino_abate\n"
-    "   and v.id_destino_abate = decode(:id_destino_abate, 0, v.id_destino_abate, :id_destino_abate)\n"
+    "   and " FILTRO_DESTINO
     // After the report's own keys, the rest of the row: rows with equal keys (one code shipped to two
     // destinations, two lots that give one code) come in one order on every server, and each page
     // starts with the same row.
@@ -139,13 +149,14 @@ const char* const codigosSql =
     "      group by nvl(l.data_abate,l.data_producao), l.codigo_sif, it.rastreabilidade, it.codigo_empresa,\n"
     "               nvl(ov.id_destino_abate, ip.id_destino_abate), l.producao, pr.tipo_classificacao, emp.codigo_empresa\n"
     "       ) v\n"
-    " WHERE v.id_destino_abate = decode(:id_destino_abate, 0, v.id_destino_abate, :id_destino_abate)\n"
+    " WHERE " FILTRO_DESTINO
     " ORDER BY v.codigo_rastreabilidade";
 
 #undef CODIGO_RASTREABILIDADE
 #undef FONTES
 #undef CONDICOES
 #undef FILTRO_PEDIDO
+#undef FILTRO_DESTINO
 
 const char* const filterParams[] = {"codigo_empresa", "data", "id_destino_abate", "sequencial_pedido"};
 

@@ -150,9 +150,9 @@ void PostgresDialect::opened(QSqlDatabase& db)
     // past PostgreSQL's default of eight that it reorders.
     run(db, QStringLiteral("SET join_collapse_limit = 16"));
     run(db, QStringLiteral("SET from_collapse_limit = 16"));
-    // The company rights' row-level security raises the planner's estimates of the report's
-    // statement past the point where it compiles it to machine code: seconds of compiling for a
-    // statement that runs in a fraction of one.
+    // Past an estimated cost the server compiles a statement to machine code first: seconds of
+    // compiling for a report statement that runs in a fraction of one, and the estimates under the
+    // company rights' row-level security are rough enough to pass it on a large day.
     run(db, QStringLiteral("SET jit = off"));
     // The tables statements may name: those the contract created as Oracle names them, in upper
     // case. The catalog is read from the system tables, which show every table whatever the

@@ -381,10 +381,20 @@ DROP POLICY IF EXISTS "EMPRESA_PERMITIDA" ON "TARVO_VEN"."ITEM_PEDIDO";
 DROP POLICY IF EXISTS "EMPRESA_PERMITIDA" ON "TARVO_VEN"."ITEM_PEDIDO_LOTE";
 CREATE POLICY "EMPRESA_PERMITIDA" ON "TARVO_VEN"."PEDIDO" FOR SELECT
   USING ("CODIGO_EMPRESA" = ANY ((SELECT oracle_bridge.allowed_companies())::numeric[]));
+-- The parent's keys are a list the child's key is looked up in (IN over a subquery that names no
+-- column of the child), not a correlated EXISTS: the same rows (the keys are never null), read the
+-- same way (the server hashes the visible parents once per statement and probes it per row, as it
+-- ended up doing with EXISTS), but planned at that price. A correlated EXISTS is priced as a scan
+-- of the parent table for every row of the child, since under a policy numeric equality is not
+-- trusted to use the parent's index; for the day's 200,000 boxes that made the box table look
+-- thousands of times dearer than it is, every other join's cost vanished beside it, and the
+-- planner settled on nested loops that compared each box with every item of the day (seconds
+-- instead of a third of one), and past the threshold where it would compile the statement to
+-- machine code.
 CREATE POLICY "EMPRESA_PERMITIDA" ON "TARVO_VEN"."ITEM_PEDIDO" FOR SELECT
-  USING (EXISTS (SELECT 1 FROM "TARVO_VEN"."PEDIDO" p WHERE p."SEQUENCIAL_PEDIDO" = "ITEM_PEDIDO"."SEQUENCIAL_PEDIDO"));
+  USING ("SEQUENCIAL_PEDIDO" IN (SELECT p."SEQUENCIAL_PEDIDO" FROM "TARVO_VEN"."PEDIDO" p));
 CREATE POLICY "EMPRESA_PERMITIDA" ON "TARVO_VEN"."ITEM_PEDIDO_LOTE" FOR SELECT
-  USING (EXISTS (SELECT 1 FROM "TARVO_VEN"."ITEM_PEDIDO" ip WHERE ip."SEQUENCIAL_ITEM_PEDIDO" = "ITEM_PEDIDO_LOTE"."SEQUENCIAL_ITEM_PEDIDO"));
+  USING ("SEQUENCIAL_ITEM_PEDIDO" IN (SELECT ip."SEQUENCIAL_ITEM_PEDIDO" FROM "TARVO_VEN"."ITEM_PEDIDO" ip));
 
 -- Refuses a database where a login could take another role's rights: a SECURITY DEFINER function
 -- that the role or a login may run runs with its owner's rights, and without a search_path of
