@@ -78,8 +78,21 @@ void PreEmbarqueModule::ensureApplication()
         std::atexit(releaseOnTheWayOut);
 }
 
+bool PreEmbarqueModule::processEnding = false;
+
+void PreEmbarqueModule::processEnds()
+{
+    processEnding = true;
+}
+
 void PreEmbarqueModule::releaseOnTheWayOut()
 {
+    // When a Windows process ends, the system stops its other threads before it tells the
+    // libraries, wherever they were: a release would wait for the module's threads and Qt's,
+    // which will never answer, and free what they may have held half-changed. The system takes
+    // back the windows, sockets and memory itself.
+    if (processEnding)
+        return;
     run([] { release(); });
 }
 
@@ -100,6 +113,8 @@ void PreEmbarqueModule::release()
 
 void PreEmbarqueModule::unload()
 {
+    if (processEnding)
+        return;
     release();
     // The traceability API's vocabulary lives until the library is unloaded, not just to LibExit.
     releaseMapeamentos();

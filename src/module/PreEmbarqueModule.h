@@ -21,6 +21,9 @@ public:
     static void release();
     // Unload: frees whatever the host left without LibExit, then the mapping tables.
     static void unload();
+    // The process is ending (Windows: ExitProcess, not FreeLibrary): its other threads are gone
+    // already, so nothing is released any more.
+    static void processEnds();
 
     // Runs the body of an export: clears the last error, and keeps the text of any error.
     template <typename Body>
@@ -55,4 +58,6 @@ private:
     // LibExit for a host that ends without it, run as the process ends or the library unloads.
     static void releaseOnTheWayOut();
     static void keepCurrentError();
+
+    static bool processEnding;
 };

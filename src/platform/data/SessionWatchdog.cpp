@@ -2,9 +2,12 @@
 
 #if defined(_WIN32)
 #include <winsock2.h>
+#include <windows.h>
 #else
 #include <sys/socket.h>
 #endif
+
+#include <system_error>
 
 namespace {
 
@@ -24,8 +27,8 @@ void shutDownBothWays(qintptr socket)
 
 SessionWatchdog::SessionWatchdog(qintptr socket)
     : m_socket(socket)
-    , m_thread([this] { watch(); })
 {
+    startThread();
 }
 
 SessionWatchdog::~SessionWatchdog()
@@ -35,8 +38,73 @@ SessionWatchdog::~SessionWatchdog()
         m_stopping = true;
     }
     m_changed.notify_one();
+    joinThread();
+}
+
+#if defined(_WIN32)
+
+namespace {
+
+struct WatchThreadStart
+{
+    void (*body)(SessionWatchdog*);
+    SessionWatchdog* watchdog;
+    HMODULE library;
+};
+
+DWORD WINAPI runWatchThread(void* parameter)
+{
+    const WatchThreadStart taken = *static_cast<WatchThreadStart*>(parameter);
+    delete static_cast<WatchThreadStart*>(parameter);
+    taken.body(taken.watchdog);
+    FreeLibraryAndExitThread(taken.library, 0);
+}
+
+} // namespace
+
+// A host that unloads the library without closing the module first has the session closed from
+// inside the system's loader, which a thread must enter to end: waiting there for the watchdog's
+// thread would hang the host for good. So the thread holds the library it runs in, taken before
+// it starts, and lets go of it only as it ends (FreeLibraryAndExitThread never returns into the
+// library). Unloading while a session is open then leaves the library loaded, its session and
+// windows with it, until the module is closed or the process ends.
+void SessionWatchdog::startThread()
+{
+    auto* start = new WatchThreadStart{[](SessionWatchdog* watchdog) { watchdog->watch(); }, this, nullptr};
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&runWatchThread),
+                            &start->library)) {
+        const DWORD error = GetLastError();
+        delete start;
+        throw std::system_error(int(error), std::system_category(), "GetModuleHandleExW");
+    }
+    m_thread = CreateThread(nullptr, 0, runWatchThread, start, 0, nullptr);
+    if (!m_thread) {
+        const DWORD error = GetLastError();
+        FreeLibrary(start->library);
+        delete start;
+        throw std::system_error(int(error), std::system_category(), "CreateThread");
+    }
+}
+
+void SessionWatchdog::joinThread()
+{
+    WaitForSingleObject(m_thread, INFINITE);
+    CloseHandle(m_thread);
+}
+
+#else
+
+void SessionWatchdog::startThread()
+{
+    m_thread = std::thread([this] { watch(); });
+}
+
+void SessionWatchdog::joinThread()
+{
     m_thread.join();
 }
+
+#endif
 
 void SessionWatchdog::forget()
 {

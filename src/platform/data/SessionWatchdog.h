@@ -5,7 +5,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#if !defined(_WIN32)
 #include <thread>
+#endif
 
 // Ends a network session whose server stopped answering. The server's own timeout cancels a
 // statement that runs too long, but a server that stops altogether (a stopped process, a machine
@@ -47,6 +49,8 @@ public:
 
 private:
     void watch();
+    void startThread();
+    void joinThread();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -59,5 +63,9 @@ private:
     std::chrono::steady_clock::time_point m_wakeAt = std::chrono::steady_clock::time_point::max();
     bool m_cut = false;
     bool m_stopping = false;
-    std::thread m_thread; // last: it starts once the rest is made
+#if defined(_WIN32)
+    void* m_thread = nullptr; // the thread's handle
+#else
+    std::thread m_thread;
+#endif
 };
