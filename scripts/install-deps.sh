@@ -49,11 +49,12 @@ elif [ "${1:-}" = "--fuzz" ]; then
 elif [ "${1:-}" = "--win32" ]; then
   # The posix thread model: QtTest and the module use std::mutex. dpkg-dev unpacks Debian's
   # source packages, tcl makes SQLite's amalgamation, xdotool drives windows under Xvfb and
-  # x11-utils looks at them. QEMU and
+  # x11-utils looks at them; fonttools names a metric twin of Arial for the report's comparison
+  # with the Linux build, which reads the page images with PIL (scripts/test-win32.sh). QEMU and
   # a static busybox boot the guest kernel that runs Wine where this kernel cannot start 32-bit
   # programs (scripts/win32-guest.sh).
   packages+=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-             wine wine32:i386 wine32-preloader:i386 xvfb xdotool x11-utils dpkg-dev tcl
+             wine wine32:i386 wine32-preloader:i386 xvfb xdotool x11-utils python3-fonttools python3-pil dpkg-dev tcl
              qemu-system-x86 busybox-static)
 fi
 # A package counts when it is installed for the architecture its name gives ("name:i386"), else

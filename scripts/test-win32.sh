@@ -4,7 +4,8 @@
 # table as the host reads it, lays out the deployable folder and zip, and under Wine has the tool
 # write a demo database, the stdcall host use the module from that folder, a Win32 host with its
 # own message loop open the report windows, and (given PREEMBARQUE_REFERENCE_TOOL, a Linux
-# build's tool) the tool's report rows and summary compared with the Linux tool's. One line per
+# build's tool) the tool's report rows, summary and report (PDF, page images, spreadsheet)
+# compared with the Linux tool's. One line per
 # stage, with its time.
 #   scripts/test-win32.sh [--no-deps]     (--no-deps: packages and dependencies known to be there)
 set -euo pipefail
@@ -79,6 +80,33 @@ mkdir -p "$build/no-deps"
 PREEMBARQUE_CONFIG=$PWD/$build/wine-demo/preembarque.conf QT_QPA_PLATFORM=offscreen \
   bash scripts/wine-run.sh --deps "$PWD/$build/no-deps" --wineprefix "$PWD/$build/wineprefix" \
   "$build/package-run/preembarque-stdcall-host.exe" "$build/package-run/preembarque.dll" "$build/wine-demo/connect.txt"
+# What a plant may get wrong beside the module: each refused with a clear error that the host
+# reads through LibLastError (the stdcall host prints it and fails), or, when the module itself
+# cannot load, with the system's error to LoadLibrary; the host runs on and ends normally.
+stdcall_host=(bash scripts/wine-run.sh --deps "$PWD/$build/no-deps" --wineprefix "$PWD/$build/wineprefix")
+refused() {
+  local expected=$1 output
+  shift
+  if output=$(QT_QPA_PLATFORM=offscreen "$@" 2>&1); then
+    printf '%s\n' "$output" | tail -n 5
+    echo "accepted where it should have been refused with: $expected"
+    exit 1
+  fi
+  grep -F -- "$expected" <<< "$output" > /dev/null ||
+    { printf '%s\n' "$output" | tail -n 5; echo "refused, but not with: $expected"; exit 1; }
+  echo "refused: $(grep -F -- "$expected" <<< "$output" | head -n 1 | sed 's/^ *//')"
+}
+refused "The settings file" env PREEMBARQUE_CONFIG="$PWD/$build/wine-demo/none.conf" "${stdcall_host[@]}" \
+  "$build/package-run/preembarque-stdcall-host.exe" "$build/package-run/preembarque.dll" "$build/wine-demo/connect.txt"
+refused "cannot be read" env PREEMBARQUE_CONFIG="$PWD/$build/wine-demo" "${stdcall_host[@]}" \
+  "$build/package-run/preembarque-stdcall-host.exe" "$build/package-run/preembarque.dll" "$build/wine-demo/connect.txt"
+rm -rf "$build/package-broken" && cp -a "$build/package-run" "$build/package-broken"
+rm -r "$build/package-broken/sqldrivers"
+refused "driver QSQLITE is not installed" env PREEMBARQUE_CONFIG="$PWD/$build/wine-demo/preembarque.conf" "${stdcall_host[@]}" \
+  "$build/package-broken/preembarque-stdcall-host.exe" "$build/package-broken/preembarque.dll" "$build/wine-demo/connect.txt"
+rm "$build/package-broken/Qt5Sql.dll"
+refused "cannot load" env PREEMBARQUE_CONFIG="$PWD/$build/wine-demo/preembarque.conf" "${stdcall_host[@]}" \
+  "$build/package-broken/preembarque-stdcall-host.exe" "$build/package-broken/preembarque.dll" "$build/wine-demo/connect.txt"
 # The module inside a Windows host as the ERP is one (host/win32_host.c): its own window and
 # message loop, the exports called from its window procedure, windows on Wine's display. Each
 # report window is owned by the host's window; a modal one disables it until it closes; load to
@@ -87,13 +115,15 @@ PREEMBARQUE_CONFIG=$PWD/$build/wine-demo/preembarque.conf QT_QPA_PLATFORM=offscr
 cp "$build/host/preembarque-win32-host.exe" "$build/package-run/"
 win32_host=(bash scripts/wine-run.sh --deps "$PWD/$build/no-deps" --wineprefix "$PWD/$build/wineprefix" --desktop
             "$build/package-run/preembarque-win32-host.exe" "$build/package-run/preembarque.dll")
-# Known fault, not yet mended: a pass leaves 9 handles behind (3 threads, 3 events, 2 semaphores,
-# a mutex), the same with no window opened. They look like the per-thread records of the
-# threading runtime that each DLL links in statically (the module, and the Qt libraries it
-# brings in and that unload with it), which it does not free when its DLL unloads while the
-# host's threads live on. More than that still fails the run.
+# Known fault, not yet mended: a pass leaves 4 handles behind (a copy of the handle of the host's
+# main thread, an event and two semaphores), the same with no window opened: Qt's state for an
+# application made and freed again, or Wine's, not yet told apart. More than that fails the run.
 PREEMBARQUE_CONFIG=$PWD/$build/wine-demo/preembarque.conf \
-  "${win32_host[@]}" "$build/wine-demo/connect.txt" --repeat 3 --handles-per-pass 9 load connect report idle close modal exit unload
+  "${win32_host[@]}" "$build/wine-demo/connect.txt" --repeat 3 --handles-per-pass 4 load connect report idle close modal exit unload
+# A host that never calls LibExit: it unloads the module with its window open, then ends without
+# unloading it. Neither may hang or crash.
+PREEMBARQUE_CONFIG=$PWD/$build/wine-demo/preembarque.conf \
+  "${win32_host[@]}" "$build/wine-demo/connect.txt" load connect report idle unload load connect report idle quit
 # The same report rows (CSV) and summary as the Linux build's tool (scripts/test.sh names it) from
 # that database, byte for byte once the Windows text is read in its code page: on Windows the tool
 # writes in the system's ANSI code page (Qt 5's locale codec; 1252 here), on Linux in UTF-8.
@@ -117,6 +147,20 @@ if [ -n "${PREEMBARQUE_REFERENCE_TOOL:-}" ]; then
     fi
     echo "$command: the Windows tool's output equals the Linux tool's ($(wc -l < "$demo/$command.linux") lines)"
   done
+  # The report itself, as PDF, page images and spreadsheet. It is set in Arial, which a plant's
+  # Windows has; the Windows tool draws off screen with the fonts of one folder and no aliases
+  # (Linux has its own from fontconfig), so that folder holds Arial's metric twin under its name.
+  twin=$PWD/$build/arial-twin
+  /usr/bin/python3 scripts/arial-twin.py "$twin"
+  rm -rf "$demo"/report.*
+  for output in "--pdf report.windows.pdf" "--png report.windows.png" "--xlsx report.windows.xlsx"; do
+    set -- $output
+    QT_QPA_FONTDIR=$twin PREEMBARQUE_CONFIG=$PWD/$demo/preembarque.conf "${wine_run[@]}" "$build/tools/preembarque.exe" \
+      report --connect "$demo/connect.txt" --data 2024-03-05 "$1" "$demo/$2" > /dev/null
+    PREEMBARQUE_CONFIG=$PWD/$demo/preembarque-linux.conf "$PREEMBARQUE_REFERENCE_TOOL" \
+      report --connect "$demo/connect-linux.txt" --data 2024-03-05 "$1" "$demo/${2/windows/linux}" > /dev/null
+  done
+  /usr/bin/python3 scripts/compare-reports.py "$demo/report.windows" "$demo/report.linux"
 fi
 done_stage
 echo "Windows build, exports, deployable folder, the stdcall host and the Win32 host under Wine passed."
