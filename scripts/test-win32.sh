@@ -100,10 +100,16 @@ refused "The settings file" env PREEMBARQUE_CONFIG="$PWD/$build/wine-demo/none.c
   "$build/package-run/preembarque-stdcall-host.exe" "$build/package-run/preembarque.dll" "$build/wine-demo/connect.txt"
 refused "cannot be read" env PREEMBARQUE_CONFIG="$PWD/$build/wine-demo" "${stdcall_host[@]}" \
   "$build/package-run/preembarque-stdcall-host.exe" "$build/package-run/preembarque.dll" "$build/wine-demo/connect.txt"
+# Qt looks for plugins in the folder it was built for too, which exists here and not on a plant's
+# machine: the host's qt.conf points it at one that does not.
 rm -rf "$build/package-broken" && cp -a "$build/package-run" "$build/package-broken"
+# The network servers' drivers are plugins (the substitute's is the module's own).
 rm -r "$build/package-broken/sqldrivers"
-refused "driver QSQLITE is not installed" env PREEMBARQUE_CONFIG="$PWD/$build/wine-demo/preembarque.conf" "${stdcall_host[@]}" \
-  "$build/package-broken/preembarque-stdcall-host.exe" "$build/package-broken/preembarque.dll" "$build/wine-demo/connect.txt"
+printf '[Paths]\r\nPrefix = .\r\n' > "$build/package-broken/qt.conf"
+sed 's/^driver = .*/driver = QPSQL/' "$build/wine-demo/preembarque.conf" > "$build/wine-demo/preembarque-pg.conf"
+printf 'SERVER NAME=//127.0.0.1:1/tarvo\nUSER NAME=DEMO\nPASSWORD=demo\nDEFAULT COMPANY=1\n' > "$build/wine-demo/connect-pg.txt"
+refused "driver QPSQL is not installed" env PREEMBARQUE_CONFIG="$PWD/$build/wine-demo/preembarque-pg.conf" "${stdcall_host[@]}" \
+  "$build/package-broken/preembarque-stdcall-host.exe" "$build/package-broken/preembarque.dll" "$build/wine-demo/connect-pg.txt"
 rm "$build/package-broken/Qt5Sql.dll"
 refused "cannot load" env PREEMBARQUE_CONFIG="$PWD/$build/wine-demo/preembarque.conf" "${stdcall_host[@]}" \
   "$build/package-broken/preembarque-stdcall-host.exe" "$build/package-broken/preembarque.dll" "$build/wine-demo/connect.txt"
