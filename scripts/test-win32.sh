@@ -168,5 +168,14 @@ if [ -n "${PREEMBARQUE_REFERENCE_TOOL:-}" ]; then
   done
   /usr/bin/python3 scripts/compare-reports.py "$demo/report.windows" "$demo/report.linux"
 fi
+# A Portuguese Windows account's folder in every path the tool is given: the settings file's, the
+# connection text's and the report's.
+home="$PWD/$build/wineprefix/drive_c/Usuários/José"
+rm -rf "$home" && mkdir -p "$home"
+cp "$build/wine-demo/preembarque.conf" "$home/"
+cp "$build/wine-demo/connect.txt" "$home/conexão.txt"
+PREEMBARQUE_CONFIG="$home/preembarque.conf" "${wine_run[@]}" "$build/tools/preembarque.exe" report \
+  --connect 'C:\Usuários\José\conexão.txt' --data 2024-03-05 --pdf 'C:\Usuários\José\relatório.pdf' > /dev/null
+echo "C:\\Usuários\\José\\relatório.pdf: $(pdfinfo "$home/relatório.pdf" | grep '^Pages:')"
 done_stage
 echo "Windows build, exports, deployable folder, the stdcall host and the Win32 host under Wine passed."

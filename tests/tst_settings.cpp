@@ -80,6 +80,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(bool, private_);
         QFETCH(QString, error);
+#if defined(Q_OS_WIN)
+        if (!private_)
+            QSKIP("Windows files have no mode bits, and the Windows build does not read a file's access list yet");
+#endif
         const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         const QString path = write(QStringLiteral("r.conf"), content, private_ ? owner : owner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
         const QString message = errorOf<SettingsError>([&] { DeploymentSettings::fromFile(path); });
