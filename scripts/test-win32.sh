@@ -169,11 +169,12 @@ if [ -n "${PREEMBARQUE_REFERENCE_TOOL:-}" ]; then
   /usr/bin/python3 scripts/compare-reports.py "$demo/report.windows" "$demo/report.linux"
 fi
 # A Portuguese Windows account's folder in every path the tool is given: the settings file's, the
-# connection text's and the report's.
+# connection text's (in the ANSI code page, as a host writes it), the database's and the report's.
 home="$PWD/$build/wineprefix/drive_c/Usuários/José"
 rm -rf "$home" && mkdir -p "$home"
-cp "$build/wine-demo/preembarque.conf" "$home/"
-cp "$build/wine-demo/connect.txt" "$home/conexão.txt"
+cp "$build/wine-demo/preembarque.conf" "$build/wine-demo/preembarque.db" "$home/"
+sed 's|^SERVER NAME=.*|SERVER NAME=C:/Usuários/José/preembarque.db|' "$build/wine-demo/connect.txt" |
+  iconv -f UTF-8 -t CP1252 > "$home/conexão.txt"
 PREEMBARQUE_CONFIG="$home/preembarque.conf" "${wine_run[@]}" "$build/tools/preembarque.exe" report \
   --connect 'C:\Usuários\José\conexão.txt' --data 2024-03-05 --pdf 'C:\Usuários\José\relatório.pdf' > /dev/null
 echo "C:\\Usuários\\José\\relatório.pdf: $(pdfinfo "$home/relatório.pdf" | grep '^Pages:')"

@@ -71,7 +71,15 @@ SqliteDatabase::SqliteDatabase(const QString& path, Mode mode)
 void SqliteDatabase::openHandle(const QString& path, int flags)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+#if defined(Q_OS_WIN)
+    // SQLite takes a UTF-8 name there and makes Windows' own name of it: in the ANSI code page a
+    // database in C:\Usuários\José could not be found.
+    const QByteArray name = path.toUtf8();
+#else
+    // The name goes to the system as it is: in the file system's encoding.
+    const QByteArray name = QFile::encodeName(path);
+#endif
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(db, [](sqlite3* handle) { sqlite3_close_v2(handle); });
     if (rc != SQLITE_OK)
         throw unresolved();
