@@ -66,7 +66,10 @@ double median(std::vector<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The pages' primitives drawn with plain QPainter calls: no bands, no display lists.
+// The pages' primitives drawn with plain QPainter calls: no bands, no display lists. What a
+// careful hand-written program would draw for the same page: every text in black (a filled box
+// without an outline leaves no pen, and a text drawn with none is not drawn at all), the pen
+// widths and caps of the sheet, the font changed only where it changes.
 qint64 drawDirectly(const std::vector<ReportPage>& pages, const QString& path)
 {
     const Stopwatch timer;
@@ -76,24 +79,36 @@ qint64 drawDirectly(const std::vector<ReportPage>& pages, const QString& path)
     writer.setPageMargins(QMarginsF());
     QPainter painter(&writer);
     const double s = 1200 / 25.4;
+    const QPen black(Qt::black);
     for (size_t p = 0; p < pages.size(); ++p) {
         if (p > 0)
             writer.newPage();
+        const DisplayItem* fontOf = nullptr;
+        bool textPen = false;
         for (const DisplayItem& item : pages[p].items) {
             const QRectF r(item.rect.left() * s, item.rect.top() * s, item.rect.width() * s, item.rect.height() * s);
+            const double penWidth = item.penPoints / 72 * 1200;
             if (item.kind == DisplayItem::Kind::Text) {
-                QFont font(item.fontFamily);
-                font.setPointSizeF(item.fontPoints);
-                font.setBold(item.bold);
-                painter.setFont(font);
-                painter.drawText(r, item.alignment | Qt::AlignTop, item.text);
+                if (!fontOf || item.fontFamily != fontOf->fontFamily || item.fontPoints != fontOf->fontPoints || item.bold != fontOf->bold) {
+                    QFont font(item.fontFamily);
+                    font.setPointSizeF(item.fontPoints);
+                    font.setBold(item.bold);
+                    painter.setFont(font);
+                }
+                fontOf = &item;
+                if (!textPen)
+                    painter.setPen(black);
+                textPen = true;
+                painter.drawText(r, item.alignment | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, item.text);
             } else if (item.kind == DisplayItem::Kind::Rectangle) {
-                painter.setPen(item.outline.isValid() ? QPen(item.outline, 12) : QPen(Qt::NoPen));
+                painter.setPen(item.outline.isValid() ? QPen(item.outline, penWidth) : QPen(Qt::NoPen));
                 painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush());
                 painter.drawRect(r);
+                textPen = false;
             } else {
-                painter.setPen(QPen(Qt::black, 12));
+                painter.setPen(QPen(item.outline, penWidth, Qt::SolidLine, Qt::FlatCap));
                 painter.drawLine(r.topLeft(), r.bottomRight());
+                textPen = false;
             }
         }
     }

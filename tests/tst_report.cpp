@@ -403,6 +403,55 @@ INSERT INTO "tarvo_pcp.lote_entrada" VALUES (3000, 7002, NULL, 0, 1234, NULL, NU
         QCOMPARE(ink(boxRight + 1, image.width()), 0);
     }
 
+    // A text element measures each value once while its font stays: a value seen before, one cut
+    // to its box and the same values after the font changes are made as a new element makes them.
+    void repeatedValuesAreMadeAsByANewElement_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<bool>("autoSize");
+        const QStringList repeated{QStringLiteral("1.234,500"), QStringLiteral("12"), QStringLiteral("1.234,500"), QStringLiteral("12")};
+        const QString tooLong = QStringLiteral("10/04/2024-01-2-0 10/04/2024-01-2-0");
+        const QStringList cut{QStringLiteral("abc"), tooLong, QStringLiteral("abc"), tooLong};
+        const QStringList empty{QString(), QStringLiteral("x"), QString()};
+        QTest::newRow("fixed size, repeated") << repeated << int(Qt::AlignRight) << false;
+        QTest::newRow("fixed size, cut between fitting ones") << cut << int(Qt::AlignLeft) << false;
+        QTest::newRow("fixed size, centred, empty values") << empty << int(Qt::AlignHCenter) << false;
+        QTest::newRow("auto size, repeated") << repeated << int(Qt::AlignRight) << true;
+        QTest::newRow("auto size, too long for the box") << cut << int(Qt::AlignHCenter) << true;
+    }
+
+    void repeatedValuesAreMadeAsByANewElement()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(int, alignment);
+        QFETCH(bool, autoSize);
+        const QRectF box(0, 0, 20, 3.2);
+        ReportElement kept(ReportElement::Kind::Label, QStringLiteral("ppLabel1"), box);
+        kept.align(alignment).autoSize(autoSize);
+        // The bold font's advances are wider: a width kept from the regular font shows.
+        for (const bool bold : {false, true}) {
+            kept.font(QStringLiteral("Arial"), 8, bold);
+            for (const QString& value : values) {
+                ReportElement made(ReportElement::Kind::Label, QStringLiteral("ppLabel1"), box);
+                made.font(QStringLiteral("Arial"), 8, bold).align(alignment).autoSize(autoSize).text(value);
+                kept.text(value);
+                ReportPage again;
+                ReportPage fresh;
+                kept.render(again, QPointF(5, 5), ReportPipeline(), 1);
+                made.render(fresh, QPointF(5, 5), ReportPipeline(), 1);
+                QCOMPARE(again.items.size(), size_t(1));
+                QCOMPARE(fresh.items.size(), size_t(1));
+                const DisplayItem& a = again.items[0];
+                const DisplayItem& f = fresh.items[0];
+                QCOMPARE(a.text, f.text);
+                QCOMPARE(a.rect, f.rect);
+                QCOMPARE(a.measuredWidth, f.measuredWidth);
+                QCOMPARE(a.fixedSize, f.fixedSize);
+            }
+        }
+    }
+
     void spreadsheetHoldsTheReportRows_data()
     {
         QTest::addColumn<QByteArray>("locale");

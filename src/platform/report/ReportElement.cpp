@@ -52,6 +52,7 @@ ReportElement& ReportElement::font(const QString& family, double points, bool bo
     m_fontPoints = points;
     m_bold = bold;
     m_metrics.reset();
+    m_advances.clear();
     return *this;
 }
 
@@ -64,6 +65,18 @@ const QFontMetricsF& ReportElement::metrics() const
         m_metrics.emplace(font, &measureDevice());
     }
     return *m_metrics;
+}
+
+double ReportElement::advance(const QString& text) const
+{
+    if (const auto known = m_advances.constFind(text); known != m_advances.constEnd())
+        return *known;
+    // Bounded: a column of values that never repeat keeps no more than a page or two of them.
+    if (m_advances.size() >= 1024)
+        m_advances.clear();
+    const double width = text.isEmpty() ? 0.0 : metrics().horizontalAdvance(text);
+    m_advances.insert(text, width);
+    return width;
 }
 
 ReportElement& ReportElement::align(int alignment)
@@ -219,11 +232,18 @@ void ReportElement::render(ReportPage& page, const QPointF& origin, const Report
     }
     item.kind = DisplayItem::Kind::Text;
     if (!m_autoSize) {
-        item.text = TextFit::fit(item.text, metrics(), m_rect.width() / 25.4 * MeasureDpi, m_alignment, &item.measuredWidth);
+        // What fits whole keeps its advance for the devices of the measuring resolution; a text
+        // that does not is cut character by character.
+        const double room = m_rect.width() / 25.4 * MeasureDpi;
+        const double whole = advance(item.text);
+        if (whole <= room + TextFit::Tolerance)
+            item.measuredWidth = whole;
+        else
+            item.text = TextFit::fit(item.text, metrics(), room, m_alignment);
         item.fixedSize = true;
     } else {
         // The box grows from the side the text is aligned to.
-        const double grow = std::max(0.0, toMm(metrics().horizontalAdvance(item.text)) - m_rect.width());
+        const double grow = std::max(0.0, toMm(advance(item.text)) - m_rect.width());
         if (m_alignment & Qt::AlignRight)
             item.rect.setLeft(item.rect.left() - grow);
         else if (m_alignment & Qt::AlignHCenter)

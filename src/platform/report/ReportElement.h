@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,10 @@ public:
 private:
     // The font's measures at the resolution of the PDF output, kept while the font stays.
     const QFontMetricsF& metrics() const;
+    // A text's advance in those measures. A data text repeats its values from row to row (a
+    // product's ten report types share its code, date, boxes and weight): each value is shaped
+    // once while the font stays, not once per row.
+    double advance(const QString& text) const;
 
     Kind m_kind;
     QString m_name;
@@ -75,6 +80,7 @@ private:
     double m_fontPoints = 10;
     bool m_bold = false;
     mutable std::optional<QFontMetricsF> m_metrics;
+    mutable QHash<QString, double> m_advances;
     int m_alignment = 0x0001; // Qt::AlignLeft
     QColor m_fill = Qt::white;
     QColor m_outline = Qt::black;

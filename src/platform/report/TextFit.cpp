@@ -5,7 +5,7 @@
 
 QString TextFit::fit(const QString& text, const QFontMetricsF& metrics, double room, int alignment, double* width)
 {
-    room += 1e-6;
+    room += Tolerance;
     const double whole = text.isEmpty() ? 0.0 : metrics.horizontalAdvance(text);
     if (width)
         *width = whole <= room ? whole : -1.0;

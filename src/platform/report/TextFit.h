@@ -11,6 +11,9 @@ class QFontMetricsF;
 class TextFit
 {
 public:
+    // A text fits when its advance exceeds the room by no more than this (rounding of the
+    // millimetre box into pixels).
+    static constexpr double Tolerance = 1e-6;
     // room is in the metrics' own units (pixels of the device they measure for). When the text
     // fits whole and width is given, *width is its advance; a text cut to fit leaves it -1.
     static QString fit(const QString& text, const QFontMetricsF& metrics, double room, int alignment, double* width = nullptr);
