@@ -67,9 +67,9 @@ if [ -n "${PREEMBARQUE_WIN32_GUEST:-}" ] && [ -z "${PREEMBARQUE_IN_WIN32_GUEST:-
 fi
 
 export WINEARCH=win32 WINEPREFIX=$wineprefix WINEDEBUG=${WINEDEBUG:--all}
-# Wine names files through the Unix locale's character set: without one, a folder such as
+# Wine names files through the Unix locale's character set: in any but UTF-8, a folder such as
 # C:\Usuários could not be made.
-[ -n "${LC_ALL:-}${LC_CTYPE:-}${LANG:-}" ] || export LANG=C.UTF-8
+[ "$(locale charmap 2> /dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
 # No "install Mono/Gecko?" questions when the prefix is made, and no menu entries for it.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
 make_template
