@@ -524,14 +524,6 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot read %s\n", argv[2]);
         return 2;
     }
-    {
-        char* pins = getenv("HOST_PIN");
-        if (pins) {
-            char* t = strtok(pins, ";");
-            for (; t; t = strtok(NULL, ";"))
-                printf("pin %s -> %p (%lu)\n", t, (void*)LoadLibraryA(t), (unsigned long)GetLastError());
-        }
-    }
     host.passes = 1;
     /* A handle table keeps some slack. */
     host.handlesPerPass = 2;
