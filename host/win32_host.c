@@ -22,7 +22,8 @@
  *             it; the host closes it, and when the call returns its window is enabled again
  *   close     closes every window the module shows, as a person does (WM_CLOSE)
  *   exit      LibExit
- *   unload    FreeLibrary; the module must then be gone from the process
+ *   unload    FreeLibrary; after LibExit the module must then be gone from the process (without it,
+ *             a server session's thread may keep it loaded)
  *   quit      ExitProcess there and then (a host that never calls LibExit or FreeLibrary)
  *
  * After each pass the host prints its handles (how many of each kind), its windows and its
