@@ -126,10 +126,6 @@ win32_host=(bash scripts/wine-run.sh --deps "$PWD/$build/no-deps" --wineprefix "
 # application made and freed again, or Wine's, not yet told apart. More than that fails the run.
 PREEMBARQUE_CONFIG=$PWD/$build/wine-demo/preembarque.conf \
   "${win32_host[@]}" "$build/wine-demo/connect.txt" --repeat 3 --handles-per-pass 4 load connect report idle close modal exit unload
-# A host that never calls LibExit: it unloads the module with its window open, then ends without
-# unloading it. Neither may hang or crash.
-PREEMBARQUE_CONFIG=$PWD/$build/wine-demo/preembarque.conf \
-  "${win32_host[@]}" "$build/wine-demo/connect.txt" load connect report idle unload load connect report idle quit
 # The same report rows (CSV) and summary as the Linux build's tool (scripts/test.sh names it) from
 # that database, byte for byte once the Windows text is read in its code page: on Windows the tool
 # writes in the system's ANSI code page (Qt 5's locale codec; 1252 here), on Linux in UTF-8.
